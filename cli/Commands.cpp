@@ -25,6 +25,7 @@
 #include "cli/PluginCommands.h"
 #include "cli/Progress.h"
 #include "cli/SvgWriter.h"
+#include "cli/Topology.h"
 
 namespace cli {
 
@@ -65,30 +66,80 @@ std::string ReadStandardInput() {
     return std::move(content).str();
 }
 
-// The joints of the document before the run, welded when asked.
-struct JointRun {
-    std::vector<Joint> joints;
-    std::size_t welded = 0;  // anchors the weld moved
-};
-
-JointRun BeforeRun(headless::Document& document, const FilterOptions& filter) {
-    JointRun run;
-    run.joints = FindJoints(document, filter.jointTolerance);
-    if (filter.weld) run.welded = Weld(document, run.joints);
-    return run;
+TopologyOptions TopologyOptionsOf(const FilterOptions& filter) {
+    TopologyOptions options;
+    options.tolerance = filter.jointTolerance;
+    options.join = filter.weld;
+    options.subdivide = filter.subdivide;
+    return options;
 }
 
-std::string JointReport(const JointRun& run, const headless::Document& after,
-                        const FilterOptions& filter) {
+std::string Plural(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string Place(const RealPoint& p) { return Fixed(p.h, 1) + "," + Fixed(p.v, 1); }
+
+// What the run kept of where the selected paths meet: one line, then a line
+// naming the places that opened, and one with the near misses.
+std::vector<std::string> TopologyReport(const Topology& topology, const TopologyCheck& check,
+                                        const FilterOptions& filter) {
     const std::string tolerance = FloatText(static_cast<float>(filter.jointTolerance));
-    const std::size_t split = CountSplit(after, run.joints, filter.jointTolerance);
-    std::string text = "joints: " + std::to_string(run.joints.size()) +
-                       " between selected paths (anchors within " + tolerance + ")";
-    if (filter.weld) text += ", " + std::to_string(run.welded) + " anchors welded";
-    if (split == 0) return text + "; the run kept every one";
-    text += "; the run split " + std::to_string(split);
-    if (!filter.weld) text += " (--weld " + tolerance + " keeps them joined)";
-    return text;
+    std::size_t joined = 0;
+    for (const SegmentContact& contact : topology.contacts) joined += contact.joined ? 1 : 0;
+    std::string text = "joints: " + std::to_string(topology.joints.size()) +
+                       " between selected paths (anchors within " + tolerance + "), " +
+                       Plural(topology.contacts.size(), "T-junction", "T-junctions") + ", " +
+                       Plural(topology.shared.size(), "shared border segment",
+                              "shared border segments");
+    if (filter.weld) {
+        text += "; " + std::to_string(topology.welded) + " anchors welded, " +
+                std::to_string(joined) + " T-junctions joined";
+    }
+    if (topology.subdivided > 0)
+        text += ", " + std::to_string(topology.subdivided) + " anchors added by --subdivide";
+    if (check.jointsSplit + check.contactsOpened + check.sharedOpened == 0) {
+        text += "; the run kept every one";
+    } else {
+        text += "; the run split " + std::to_string(check.jointsSplit);
+        if (check.contactsOpened > 0)
+            text += ", opened " + Plural(check.contactsOpened, "T-junction", "T-junctions");
+        if (check.sharedOpened > 0) {
+            text += ", opened " +
+                    Plural(check.sharedOpened, "shared border segment", "shared border segments");
+        }
+        if (!filter.weld) text += " (--weld " + tolerance + " keeps them joined)";
+    }
+    std::vector<std::string> lines = {text};
+    if (!check.firstOpened.empty()) {
+        std::string places = "opened at";
+        for (const OpenedPlace& place : check.firstOpened) {
+            places += place.kind == OpenedPlace::Kind::kJoint     ? " joint "
+                      : place.kind == OpenedPlace::Kind::kContact ? " T-junction "
+                                                                  : " shared border ";
+            places += Place(place.at) + ";";
+        }
+        places.pop_back();
+        lines.push_back(places);
+    }
+    if (topology.nearMisses > 0) {
+        // The tolerance that joins them all, rounded up to two digits.
+        const double scale =
+            std::pow(10.0, std::floor(std::log10(topology.farthestNearMiss)) - 1.0);
+        const double needed = std::ceil(topology.farthestNearMiss / scale * (1.0 + 1e-9)) * scale;
+        std::string misses = "near misses: " +
+                             Plural(topology.nearMisses, "anchor lies", "anchors lie") +
+                             " between " + tolerance + " and " +
+                             FloatText(static_cast<float>(filter.jointTolerance * 10.0)) +
+                             " of another selected path (--weld " +
+                             FloatText(static_cast<float>(needed)) + " joins them), at";
+        for (const NearMiss& miss : topology.firstNearMisses) misses += " " + Place(miss.at) + ";";
+        misses.pop_back();
+        if (topology.nearMisses > topology.firstNearMisses.size()) misses += ", ...";
+        lines.push_back(misses);
+    }
+    for (const std::string& warning : topology.warnings) lines.push_back("warning: " + warning);
+    return lines;
 }
 
 void WarnIfHeld(const char* command, const std::string& held, std::ostream& err) {
@@ -177,7 +228,7 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         if (!options.filter.seed) err << "seed: " << seed << "\n";
         headless::Document& document = loaded.document();
         progress.Phase("finding joints");
-        JointRun joints = BeforeRun(document, options.filter);
+        Topology topology = PrepareTopology(document, TopologyOptionsOf(options.filter));
         progress.Phase("filtering");
         const HostSetup watched = [&](headless::Host& host) {
             if (setup) setup(host);
@@ -199,8 +250,11 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         }
         progress.Clear();
         WarnIfHeld("run", held, err);
-        err << "pelvaro run: " << JointReport(joints, document, options.filter) << "\n";
-        joints = {};  // reported: its memory is the writer's now
+        const TopologyCheck check =
+            CheckTopology(document, topology, options.filter.jointTolerance);
+        for (const std::string& line : TopologyReport(topology, check, options.filter))
+            err << "pelvaro run: " << line << "\n";
+        topology = {};  // reported: its memory is the writer's now
         progress.Phase("writing " +
                        (options.output == "-" ? std::string("standard output") : options.output));
         if (loaded.markupSetAside() && outFormat == DocumentFormat::kSvg) {
@@ -258,14 +312,17 @@ int DemoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
                     LoadedDocument::Read(drawing, "drawing.svg", DocumentFormat::kSvg, {});
                 FilterOptions filter = options.filter;
                 filter.weld = weld;
-                const JointRun joints = BeforeRun(loaded.document(), filter);
+                const Topology topology =
+                    PrepareTopology(loaded.document(), TopologyOptionsOf(filter));
                 WarnIfHeld("demo",
                            RunFilter(loaded.document(), plugin.entry(), params, seed, {},
                                      plugin.resources()),
                            err);
+                const TopologyCheck check =
+                    CheckTopology(loaded.document(), topology, filter.jointTolerance);
                 drawingReport += std::string("  drawing.svg") +
                                  (weld ? " welded:  " : ":         ") +
-                                 JointReport(joints, loaded.document(), filter) + "\n";
+                                 TopologyReport(topology, check, filter).front() + "\n";
                 files.emplace_back(weld ? "drawing-welded.svg" : "drawing-after.svg",
                                    loaded.Write(DocumentFormat::kSvg));
             }

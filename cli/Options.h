@@ -28,7 +28,10 @@ struct FilterOptions : PluginOptions {
     // Anchors of different selected paths this close count as joined; --weld
     // snaps them together before the run.
     double jointTolerance = 0.02;
+    // --weld: also joins anchors that lie on another path's segment.
     bool weld = false;
+    // Segments longer than this are cut into equal pieces before the run; 0: none.
+    double subdivide = 0.0;
 };
 
 struct RunOptions {
