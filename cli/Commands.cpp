@@ -122,20 +122,26 @@ std::vector<std::string> TopologyReport(const Topology& topology, const Topology
         places.pop_back();
         lines.push_back(places);
     }
-    if (topology.nearMisses > 0) {
+    if (!topology.nearMisses.empty()) {
         // The tolerance that joins them all, rounded up to two digits.
-        const double scale =
-            std::pow(10.0, std::floor(std::log10(topology.farthestNearMiss)) - 1.0);
-        const double needed = std::ceil(topology.farthestNearMiss / scale * (1.0 + 1e-9)) * scale;
+        double farthest = 0.0;
+        for (const NearMiss& miss : topology.nearMisses) farthest = std::max(farthest, miss.distance);
+        const double scale = std::pow(10.0, std::floor(std::log10(farthest)) - 1.0);
+        const double needed = std::ceil(farthest / scale * (1.0 - 1e-9)) * scale;
         std::string misses = "near misses: " +
-                             Plural(topology.nearMisses, "anchor lies", "anchors lie") +
+                             Plural(topology.nearMisses.size(), "anchor lies", "anchors lie") +
                              " between " + tolerance + " and " +
-                             FloatText(static_cast<float>(filter.jointTolerance * 10.0)) +
+                             FloatText(static_cast<float>(filter.jointTolerance) * 10.0f) +
                              " of another selected path (--weld " +
-                             FloatText(static_cast<float>(needed)) + " joins them), at";
-        for (const NearMiss& miss : topology.firstNearMisses) misses += " " + Place(miss.at) + ";";
-        misses.pop_back();
-        if (topology.nearMisses > topology.firstNearMisses.size()) misses += ", ...";
+                             FloatText(static_cast<float>(needed)) + " joins them)";
+        if (check.nearMissesWidened == 0) {
+            misses += "; the run kept them as near";
+        } else {
+            misses += "; the run widened " + std::to_string(check.nearMissesWidened) + ", at";
+            for (const RealPoint& at : check.firstWidened) misses += " " + Place(at) + ";";
+            misses.pop_back();
+            if (check.nearMissesWidened > check.firstWidened.size()) misses += ", ...";
+        }
         lines.push_back(misses);
     }
     for (const std::string& warning : topology.warnings) lines.push_back("warning: " + warning);

@@ -110,12 +110,14 @@ void Renumber(Topology& topology, const Reindex& reindex) {
         joint.a.segment = NewAnchor(reindex, joint.a.art, joint.a.segment);
         joint.b.segment = NewAnchor(reindex, joint.b.art, joint.b.segment);
     }
-    for (SegmentContact& contact : topology.contacts) {
+    const auto renumber = [&](SegmentContact& contact) {
         contact.anchor.segment = NewAnchor(reindex, contact.anchor.art, contact.anchor.segment);
         const uint32_t end = NewAnchor(reindex, contact.art, contact.first + contact.count);
         contact.first = NewAnchor(reindex, contact.art, contact.first);
         contact.count = end - contact.first;
-    }
+    };
+    for (SegmentContact& contact : topology.contacts) renumber(contact);
+    for (NearMiss& miss : topology.nearMisses) renumber(miss.place);
 }
 
 // Splits each path at its cuts (sorted by segment, then t).
@@ -162,10 +164,8 @@ void JoinTouches(headless::Document& document, const TopologyOptions& options,
         const RealPoint p = document.art[touch.anchor.art].segments[touch.anchor.segment].p;
         const double distance = touch.nearest.distance;
         if (distance > tolerance) {
-            if (topology.firstNearMisses.size() < kNamedPlaces)
-                topology.firstNearMisses.push_back({p, distance});
-            ++topology.nearMisses;
-            topology.farthestNearMiss = std::max(topology.farthestNearMiss, distance);
+            topology.nearMisses.push_back(
+                {{touch.anchor, touch.art, touch.segment, 1, false}, distance});
             continue;
         }
         const headless::Art& other = document.art[touch.art];
@@ -244,7 +244,7 @@ void JoinTouches(headless::Document& document, const TopologyOptions& options,
         joint.b.segment = NewAnchor(reindex, joint.b.art, joint.b.segment);
         joint = inOrder(joint);
     }
-    for (SegmentContact& contact : topology.contacts) {
+    const auto renumber = [&](SegmentContact& contact) {
         contact.anchor.segment = NewAnchor(reindex, contact.anchor.art, contact.anchor.segment);
         if (contact.joined) {
             extra.push_back(inOrder({contact.anchor, {contact.art, contact.first + 1}}));
@@ -253,7 +253,9 @@ void JoinTouches(headless::Document& document, const TopologyOptions& options,
             contact.first = NewAnchor(reindex, contact.art, contact.first);
             contact.count = end - contact.first;
         }
-    }
+    };
+    for (SegmentContact& contact : topology.contacts) renumber(contact);
+    for (NearMiss& miss : topology.nearMisses) renumber(miss.place);
     topology.joints = FindJoints(document, tolerance);
     topology.joints.insert(topology.joints.end(), extra.begin(), extra.end());
     topology.welded = Weld(document, topology.joints);
@@ -342,7 +344,7 @@ TopologyCheck CheckTopology(const headless::Document& after, const Topology& top
         ++check.jointsSplit;
         opened(OpenedPlace::Kind::kJoint, anchor(joint.a));
     }
-    for (const SegmentContact& contact : topology.contacts) {
+    const auto gap = [&](const SegmentContact& contact) {
         const headless::Art& other = after.art[contact.art];
         const Vec p = AsVec(anchor(contact.anchor));
         double nearest = INFINITY;
@@ -350,7 +352,15 @@ TopologyCheck CheckTopology(const headless::Document& after, const Topology& top
             nearest = std::min(nearest, NearestOn(SegmentOf(other, k % other.segments.size()), p)
                                             .distance);
         }
-        if (nearest <= tolerance) continue;
+        return nearest;
+    };
+    for (const NearMiss& miss : topology.nearMisses) {
+        if (gap(miss.place) <= miss.distance + tolerance) continue;
+        if (check.nearMissesWidened++ < kNamedPlaces)
+            check.firstWidened.push_back(anchor(miss.place.anchor));
+    }
+    for (const SegmentContact& contact : topology.contacts) {
+        if (gap(contact) <= tolerance) continue;
         ++check.contactsOpened;
         opened(OpenedPlace::Kind::kContact, anchor(contact.anchor));
     }

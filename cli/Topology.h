@@ -42,8 +42,8 @@ struct SharedSegment {
 // An anchor further than the tolerance from another selected path but
 // within ten times it: a larger --weld would join it.
 struct NearMiss {
-    RealPoint at{};
-    double distance = 0.0;
+    SegmentContact place;   // the anchor and the other path's segment nearest it
+    double distance = 0.0;  // between them, before the run
 };
 
 struct Topology {
@@ -53,9 +53,7 @@ struct Topology {
     std::size_t welded = 0;       // anchors the weld moved
     std::size_t inserted = 0;     // anchors inserted to join contacts
     std::size_t subdivided = 0;   // anchors subdivision added
-    std::size_t nearMisses = 0;
-    double farthestNearMiss = 0.0;
-    std::vector<NearMiss> firstNearMisses;  // the first few, in document order
+    std::vector<NearMiss> nearMisses;  // in document order of the anchors
     std::vector<std::string> warnings;      // paths the pass had to leave alone, and why
 };
 
@@ -76,6 +74,9 @@ struct TopologyCheck {
     std::size_t contactsOpened = 0;
     std::size_t sharedOpened = 0;
     std::vector<OpenedPlace> firstOpened;  // the first few of each kind
+    // Near misses the run moved further apart by more than the tolerance.
+    std::size_t nearMissesWidened = 0;
+    std::vector<RealPoint> firstWidened;  // after the run
 };
 
 // Measures after (the prepared document after the run) against what
