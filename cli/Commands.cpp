@@ -11,22 +11,40 @@
 #include <utility>
 
 #include "cli/DemoDrawing.h"
-#include "cli/DocumentJson.h"
-#include "cli/Documents.h"
+#include "formats/DocumentJson.h"
+#include "formats/Documents.h"
 #include "cli/FileIO.h"
-#include "cli/FilterRun.h"
-#include "cli/FloatText.h"
+#include "engine/FilterRun.h"
+#include "formats/FloatText.h"
 #include "cli/Guarded.h"
-#include "cli/InputError.h"
-#include "cli/Joints.h"
+#include "document/InputError.h"
+#include "engine/JobError.h"
+#include "document/Joints.h"
 #include "cli/MappedFile.h"
-#include "cli/Mosaic.h"
+#include "document/Mosaic.h"
 #include "cli/Options.h"
 #include "cli/PluginCommands.h"
 #include "cli/Progress.h"
-#include "cli/SvgWriter.h"
+#include "formats/SvgPicture.h"
 
 namespace cli {
+
+using formats::FormatOf;
+using formats::SniffFormat;
+
+using document::BuiltInMosaic;
+using formats::DocumentFormat;
+using formats::FloatText;
+using engine::HostSetup;
+using document::InputError;
+using engine::JobError;
+using document::Joint;
+using formats::LoadedDocument;
+using engine::LoadedPlugin;
+using engine::RunFilter;
+using formats::SvgDocumentsAvailable;
+using formats::WriteDocumentJson;
+using formats::WriteSvg;
 
 const char* const kUsage =
     "usage: pelvaro <command> [options]\n"
@@ -71,14 +89,14 @@ struct JointRun {
     std::size_t welded = 0;  // anchors the weld moved
 };
 
-JointRun BeforeRun(headless::Document& document, const FilterOptions& filter) {
+JointRun BeforeRun(document::Document& document, const FilterOptions& filter) {
     JointRun run;
     run.joints = FindJoints(document, filter.jointTolerance);
     if (filter.weld) run.welded = Weld(document, run.joints);
     return run;
 }
 
-std::string JointReport(const JointRun& run, const headless::Document& after,
+std::string JointReport(const JointRun& run, const document::Document& after,
                         const FilterOptions& filter) {
     const std::string tolerance = FloatText(static_cast<float>(filter.jointTolerance));
     const std::size_t split = CountSplit(after, run.joints, filter.jointTolerance);
@@ -99,14 +117,14 @@ void WarnIfHeld(const char* command, const std::string& held, std::ostream& err)
 
 }  // namespace
 
-RunSummary Summarize(const headless::Document& before, const headless::Document& after) {
+RunSummary Summarize(const document::Document& before, const document::Document& after) {
     RunSummary summary;
     // Anchors of the selected paths by position before the run, and where each went.
     std::map<std::pair<float, float>, std::vector<RealPoint>> moved;
     const std::size_t count = std::min(before.art.size(), after.art.size());
     for (std::size_t a = 0; a < count; ++a) {
-        const headless::Art& was = before.art[a];
-        const headless::Art& is = after.art[a];
+        const document::Art& was = before.art[a];
+        const document::Art& is = after.art[a];
         if (was.type != kPathArt) continue;
         ++summary.paths;
         if (was.selected) ++summary.selectedPaths;
@@ -175,7 +193,7 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         const LoadedPlugin plugin("run", options.filter);
         const uint32_t seed = options.filter.seed ? *options.filter.seed : PickSeed();
         if (!options.filter.seed) err << "seed: " << seed << "\n";
-        headless::Document& document = loaded.document();
+        document::Document& document = loaded.document();
         progress.Phase("finding joints");
         JointRun joints = BeforeRun(document, options.filter);
         progress.Phase("filtering");
@@ -226,8 +244,8 @@ int DemoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
             out << UsageOf("demo");
             return kExitOk;
         }
-        const headless::Document before = BuiltInMosaic();
-        headless::Document after = before;
+        const document::Document before = BuiltInMosaic();
+        document::Document after = before;
         const LoadedPlugin plugin("demo", options.filter);
         const uint32_t seed = options.filter.seed.value_or(kDemoSeed);
         const JitterParams& params = options.filter.params;
