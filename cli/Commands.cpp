@@ -11,23 +11,37 @@
 #include <utility>
 
 #include "cli/DemoDrawing.h"
-#include "cli/DocumentJson.h"
-#include "cli/Documents.h"
 #include "cli/FileIO.h"
-#include "cli/FilterRun.h"
-#include "cli/FloatText.h"
 #include "cli/Guarded.h"
-#include "cli/InputError.h"
-#include "cli/Joints.h"
 #include "cli/MappedFile.h"
-#include "cli/Mosaic.h"
 #include "cli/Options.h"
 #include "cli/PluginCommands.h"
 #include "cli/Progress.h"
-#include "cli/SvgWriter.h"
-#include "cli/Topology.h"
+#include "document/InputError.h"
+#include "document/Mosaic.h"
+#include "engine/FilterRun.h"
+#include "engine/Job.h"
+#include "engine/JobError.h"
+#include "formats/DocumentJson.h"
+#include "formats/Documents.h"
+#include "formats/FloatText.h"
+#include "formats/SvgPicture.h"
 
 namespace cli {
+
+using document::BuiltInMosaic;
+using document::InputError;
+using engine::HostSetup;
+using engine::JobError;
+using engine::LoadedPlugin;
+using engine::RunFilter;
+using formats::DocumentFormat;
+using formats::FloatText;
+using formats::FormatOf;
+using formats::SniffFormat;
+using formats::SvgDocumentsAvailable;
+using formats::WriteDocumentJson;
+using formats::WriteSvg;
 
 const char* const kUsage =
     "usage: pelvaro <command> [options]\n"
@@ -66,88 +80,6 @@ std::string ReadStandardInput() {
     return std::move(content).str();
 }
 
-TopologyOptions TopologyOptionsOf(const FilterOptions& filter) {
-    TopologyOptions options;
-    options.tolerance = filter.jointTolerance;
-    options.join = filter.weld;
-    options.subdivide = filter.subdivide;
-    return options;
-}
-
-std::string Plural(std::size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-std::string Place(const RealPoint& p) { return Fixed(p.h, 1) + "," + Fixed(p.v, 1); }
-
-// What the run kept of where the selected paths meet: one line, then a line
-// naming the places that opened, and one with the near misses.
-std::vector<std::string> TopologyReport(const Topology& topology, const TopologyCheck& check,
-                                        const FilterOptions& filter) {
-    const std::string tolerance = FloatText(static_cast<float>(filter.jointTolerance));
-    std::size_t joined = 0;
-    for (const SegmentContact& contact : topology.contacts) joined += contact.joined ? 1 : 0;
-    std::string text = "joints: " + std::to_string(topology.joints.size()) +
-                       " between selected paths (anchors within " + tolerance + "), " +
-                       Plural(topology.contacts.size(), "T-junction", "T-junctions") + ", " +
-                       Plural(topology.shared.size(), "shared border segment",
-                              "shared border segments");
-    if (filter.weld) {
-        text += "; " + std::to_string(topology.welded) + " anchors welded, " +
-                std::to_string(joined) + " T-junctions joined";
-    }
-    if (topology.subdivided > 0)
-        text += ", " + std::to_string(topology.subdivided) + " anchors added by --subdivide";
-    if (check.jointsSplit + check.contactsOpened + check.sharedOpened == 0) {
-        text += "; the run kept every one";
-    } else {
-        text += "; the run split " + std::to_string(check.jointsSplit);
-        if (check.contactsOpened > 0)
-            text += ", opened " + Plural(check.contactsOpened, "T-junction", "T-junctions");
-        if (check.sharedOpened > 0) {
-            text += ", opened " +
-                    Plural(check.sharedOpened, "shared border segment", "shared border segments");
-        }
-        if (!filter.weld) text += " (--weld " + tolerance + " keeps them joined)";
-    }
-    std::vector<std::string> lines = {text};
-    if (!check.firstOpened.empty()) {
-        std::string places = "opened at";
-        for (const OpenedPlace& place : check.firstOpened) {
-            places += place.kind == OpenedPlace::Kind::kJoint     ? " joint "
-                      : place.kind == OpenedPlace::Kind::kContact ? " T-junction "
-                                                                  : " shared border ";
-            places += Place(place.at) + ";";
-        }
-        places.pop_back();
-        lines.push_back(places);
-    }
-    if (!topology.nearMisses.empty()) {
-        // The tolerance that joins them all, rounded up to two digits.
-        double farthest = 0.0;
-        for (const NearMiss& miss : topology.nearMisses) farthest = std::max(farthest, miss.distance);
-        const double scale = std::pow(10.0, std::floor(std::log10(farthest)) - 1.0);
-        const double needed = std::ceil(farthest / scale * (1.0 - 1e-9)) * scale;
-        std::string misses = "near misses: " +
-                             Plural(topology.nearMisses.size(), "anchor lies", "anchors lie") +
-                             " between " + tolerance + " and " +
-                             FloatText(static_cast<float>(filter.jointTolerance) * 10.0f) +
-                             " of another selected path (--weld " +
-                             FloatText(static_cast<float>(needed)) + " joins them)";
-        if (check.nearMissesWidened == 0) {
-            misses += "; the run kept them as near";
-        } else {
-            misses += "; the run widened " + std::to_string(check.nearMissesWidened) + ", at";
-            for (const RealPoint& at : check.firstWidened) misses += " " + Place(at) + ";";
-            misses.pop_back();
-            if (check.nearMissesWidened > check.firstWidened.size()) misses += ", ...";
-        }
-        lines.push_back(misses);
-    }
-    for (const std::string& warning : topology.warnings) lines.push_back("warning: " + warning);
-    return lines;
-}
-
 void WarnIfHeld(const char* command, const std::string& held, std::ostream& err) {
     if (!held.empty()) {
         err << "pelvaro " << command << ": warning: the plug-in left held: " << held << "\n";
@@ -156,14 +88,14 @@ void WarnIfHeld(const char* command, const std::string& held, std::ostream& err)
 
 }  // namespace
 
-RunSummary Summarize(const headless::Document& before, const headless::Document& after) {
+RunSummary Summarize(const document::Document& before, const document::Document& after) {
     RunSummary summary;
     // Anchors of the selected paths by position before the run, and where each went.
     std::map<std::pair<float, float>, std::vector<RealPoint>> moved;
     const std::size_t count = std::min(before.art.size(), after.art.size());
     for (std::size_t a = 0; a < count; ++a) {
-        const headless::Art& was = before.art[a];
-        const headless::Art& is = after.art[a];
+        const document::Art& was = before.art[a];
+        const document::Art& is = after.art[a];
         if (was.type != kPathArt) continue;
         ++summary.paths;
         if (was.selected) ++summary.selectedPaths;
@@ -219,28 +151,22 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
             FormatOf(fromStdin ? "" : options.input, options.format, SniffFormat(text));
         const DocumentFormat outFormat =
             FormatOf(options.output == "-" ? "" : options.output, options.format, inFormat);
-        LoadedDocument loaded = LoadedDocument::Read(text, inputName, inFormat, options.ids);
+        engine::Job job(text, inputName, inFormat, options.ids);
+        formats::LoadedDocument& loaded = job.loaded();
         // An SVG's markup is freed while the filter runs and read again to be
         // written, from a regular file or the text piped in (a FIFO cannot be
         // read twice).
         if (fromStdin || std::filesystem::is_regular_file(options.input)) loaded.SetMarkupAside();
         mapped.reset();
         progress.Clear();
-        for (const std::string& warning : loaded.warnings())
-            err << "pelvaro run: " << warning << "\n";
+        for (const std::string& warning : job.warnings()) err << "pelvaro run: " << warning << "\n";
 
         const LoadedPlugin plugin("run", options.filter);
-        const uint32_t seed = options.filter.seed ? *options.filter.seed : PickSeed();
-        if (!options.filter.seed) err << "seed: " << seed << "\n";
-        headless::Document& document = loaded.document();
-        progress.Phase("finding joints");
-        Topology topology = PrepareTopology(document, TopologyOptionsOf(options.filter));
-        progress.Phase("filtering");
-        const HostSetup watched = [&](headless::Host& host) {
-            if (setup) setup(host);
-            host.OnArtReached(
-                [&progress](std::size_t n, std::size_t total) { progress.Fraction(n, total); });
-        };
+        engine::FilterOptions filter = options.filter;
+        if (!filter.seed) {
+            filter.seed = PickSeed();
+            err << "seed: " << *filter.seed << "\n";
+        }
         // The trace is a log, not a document: written as it comes, kept when
         // the run fails, which is when it helps most.
         std::ofstream trace;
@@ -248,19 +174,28 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
             trace.open(*options.trace, std::ios::binary | std::ios::trunc);
             if (!trace) throw JobError("cannot write the trace '" + *options.trace + "'");
         }
-        const std::string held =
-            RunFilter(document, plugin.entry(), options.filter.params, seed, watched,
-                      plugin.resources(), options.trace ? &trace : nullptr);
+        engine::JobHooks hooks;
+        hooks.setup = setup;
+        hooks.trace = options.trace ? &trace : nullptr;
+        hooks.progress = [&progress](std::string_view phase, std::size_t done, std::size_t total) {
+            if (total != 0) {
+                progress.Fraction(done, total);
+            } else {
+                progress.Phase(phase == "joints" ? "finding joints" : std::string(phase));
+            }
+        };
+        const engine::JobReport& report = job.Run(plugin, filter, hooks);
         if (options.trace && !trace.flush()) {
             throw JobError("cannot write the trace '" + *options.trace + "'");
         }
         progress.Clear();
-        WarnIfHeld("run", held, err);
-        const TopologyCheck check =
-            CheckTopology(document, topology, options.filter.jointTolerance);
-        for (const std::string& line : TopologyReport(topology, check, options.filter))
-            err << "pelvaro run: " << line << "\n";
-        topology = {};  // reported: its memory is the writer's now
+        WarnIfHeld("run", report.held, err);
+        for (const std::string& line : {report.joints.Text(), report.joints.OpenedText(),
+                                        report.joints.NearMissText()}) {
+            if (!line.empty()) err << "pelvaro run: " << line << "\n";
+        }
+        for (const std::string& warning : report.joints.warnings)
+            err << "pelvaro run: warning: " << warning << "\n";
         progress.Phase("writing " +
                        (options.output == "-" ? std::string("standard output") : options.output));
         if (loaded.markupSetAside() && outFormat == DocumentFormat::kSvg) {
@@ -286,8 +221,8 @@ int DemoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
             out << UsageOf("demo");
             return kExitOk;
         }
-        const headless::Document before = BuiltInMosaic();
-        headless::Document after = before;
+        const document::Document before = BuiltInMosaic();
+        document::Document after = before;
         const LoadedPlugin plugin("demo", options.filter);
         const uint32_t seed = options.filter.seed.value_or(kDemoSeed);
         const JitterParams& params = options.filter.params;
@@ -314,23 +249,17 @@ int DemoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
             const std::string drawing = DemoDrawing();
             files.emplace_back("drawing.svg", drawing);
             for (const bool weld : {false, true}) {
-                LoadedDocument loaded =
-                    LoadedDocument::Read(drawing, "drawing.svg", DocumentFormat::kSvg, {});
-                FilterOptions filter = options.filter;
+                engine::FilterOptions filter = options.filter;
                 filter.weld = weld;
-                const Topology topology =
-                    PrepareTopology(loaded.document(), TopologyOptionsOf(filter));
-                WarnIfHeld("demo",
-                           RunFilter(loaded.document(), plugin.entry(), params, seed, {},
-                                     plugin.resources()),
-                           err);
-                const TopologyCheck check =
-                    CheckTopology(loaded.document(), topology, filter.jointTolerance);
+                filter.seed = seed;
+                engine::Job job(drawing, "drawing.svg", DocumentFormat::kSvg, {});
+                const engine::JobReport& report = job.Run(plugin, filter);
+                WarnIfHeld("demo", report.held, err);
                 drawingReport += std::string("  drawing.svg") +
-                                 (weld ? " welded:  " : ":         ") +
-                                 TopologyReport(topology, check, filter).front() + "\n";
+                                 (weld ? " welded:  " : ":         ") + report.joints.Text() +
+                                 "\n";
                 files.emplace_back(weld ? "drawing-welded.svg" : "drawing-after.svg",
-                                   loaded.Write(DocumentFormat::kSvg));
+                                   job.loaded().Write(DocumentFormat::kSvg));
             }
         }
         std::string written;

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/Cubic.h"
-#include "cli/Topology.h"
+#include "document/Cubic.h"
+#include "document/Topology.h"
 
 namespace {
 
-using cli::Cubic;
-using cli::Vec;
+using document::Cubic;
+using document::Vec;
 
 PathSegment Corner(float h, float v) {
     PathSegment segment{};
@@ -25,8 +25,8 @@ PathSegment Corner(float h, float v) {
     return segment;
 }
 
-headless::Art Polygon(const std::vector<RealPoint>& points, bool closed = true) {
-    headless::Art art;
+document::Art Polygon(const std::vector<RealPoint>& points, bool closed = true) {
+    document::Art art;
     art.closed = closed;
     for (const RealPoint& p : points) art.segments.push_back(Corner(p.h, p.v));
     return art;
@@ -36,8 +36,8 @@ RealPoint Host(Vec v) { return {static_cast<float>(v.x), static_cast<float>(v.y)
 
 // What the plug-in does, in small: every anchor moves, handles along, by an
 // offset that only its position printed at one decimal decides.
-void MoveByPosition(headless::Document& document, float range) {
-    for (headless::Art& art : document.art) {
+void MoveByPosition(document::Document& document, float range) {
+    for (document::Art& art : document.art) {
         for (PathSegment& s : art.segments) {
             const auto key = static_cast<uint32_t>(std::lround(s.p.h * 10.0f) * 7919 +
                                                    std::lround(s.p.v * 10.0f) * 104729);
@@ -51,7 +51,7 @@ void MoveByPosition(headless::Document& document, float range) {
 
 bool SamePoint(const RealPoint& a, const RealPoint& b) { return a.h == b.h && a.v == b.v; }
 
-bool SameDocument(const headless::Document& a, const headless::Document& b) {
+bool SameDocument(const document::Document& a, const document::Document& b) {
     if (a.art.size() != b.art.size()) return false;
     for (std::size_t i = 0; i < a.art.size(); ++i) {
         const auto& x = a.art[i].segments;
@@ -69,20 +69,20 @@ bool SameDocument(const headless::Document& a, const headless::Document& b) {
 
 // How far the outline of art strays from the curve c: the largest distance
 // of a point of c to art's nearest segment.
-double Stray(const headless::Art& art, const Cubic& c) {
+double Stray(const document::Art& art, const Cubic& c) {
     double worst = 0.0;
     for (int i = 0; i <= 64; ++i) {
-        const Vec p = cli::PointAt(c, i / 64.0);
+        const Vec p = document::PointAt(c, i / 64.0);
         double nearest = INFINITY;
-        for (std::size_t k = 0; k < cli::SegmentCount(art); ++k)
-            nearest = std::min(nearest, cli::NearestOn(cli::SegmentOf(art, k), p).distance);
+        for (std::size_t k = 0; k < document::SegmentCount(art); ++k)
+            nearest = std::min(nearest, document::NearestOn(document::SegmentOf(art, k), p).distance);
         worst = std::max(worst, nearest);
     }
     return worst;
 }
 
-cli::TopologyOptions Joining(double subdivide = 0.0) {
-    cli::TopologyOptions options;
+document::TopologyOptions Joining(double subdivide = 0.0) {
+    document::TopologyOptions options;
     options.join = true;
     options.subdivide = subdivide;
     return options;
@@ -97,15 +97,15 @@ struct TJunction {
     double t;
 };
 
-headless::Document TJunctionMap(const TJunction& c) {
-    headless::Art top = Polygon({{0, 0}, {20, 0}, {20, 10}, {0, 10}});
+document::Document TJunctionMap(const TJunction& c) {
+    document::Art top = Polygon({{0, 0}, {20, 0}, {20, 10}, {0, 10}});
     if (!c.edge.line) {
         top.segments[2].out = Host(c.edge.c1);
         top.segments[3].in = Host(c.edge.c2);
         top.segments[2].corner = top.segments[3].corner = 0;
     }
-    const RealPoint on = Host(cli::PointAt(c.edge, c.t));
-    headless::Document document;
+    const RealPoint on = Host(document::PointAt(c.edge, c.t));
+    document::Document document;
     document.art.push_back(top);
     document.art.push_back(Polygon({on, {on.h + 3, 20}, {on.h - 3, 20}}));
     return document;
@@ -119,21 +119,21 @@ const TJunction kTJunctions[] = {
 TEST(Topology, TJunctionGetsAnAnchorOnTheSegmentAndStaysJoined) {
     for (const TJunction& c : kTJunctions) {
         SCOPED_TRACE(c.name);
-        headless::Document document = TJunctionMap(c);
-        const headless::Document before = document;
-        const cli::Topology topology = cli::PrepareTopology(document, Joining());
+        document::Document document = TJunctionMap(c);
+        const document::Document before = document;
+        const document::Topology topology = document::PrepareTopology(document, Joining());
 
         ASSERT_EQ(topology.contacts.size(), 1u);
         EXPECT_TRUE(topology.contacts[0].joined);
         EXPECT_EQ(topology.inserted, 1u);
-        const headless::Art& top = document.art[0];
+        const document::Art& top = document.art[0];
         ASSERT_EQ(top.segments.size(), 5u);
         const PathSegment& added = top.segments[3];
         EXPECT_TRUE(SamePoint(added.p, document.art[1].segments[0].p));
         // The drawing is the same before the run: the new anchor lies on the
         // edge and the two pieces draw it.
         EXPECT_LT(Stray(top, c.edge), 1e-3);
-        EXPECT_LT(cli::NearestOn(c.edge, cli::AsVec(added.p)).distance, 1e-4);
+        EXPECT_LT(document::NearestOn(c.edge, document::AsVec(added.p)).distance, 1e-4);
         if (c.edge.line) {
             EXPECT_TRUE(SamePoint(added.in, added.p) && SamePoint(added.out, added.p));
         } else {
@@ -144,37 +144,37 @@ TEST(Topology, TJunctionGetsAnAnchorOnTheSegmentAndStaysJoined) {
         }
 
         MoveByPosition(document, 2.0f);
-        const cli::TopologyCheck check = cli::CheckTopology(document, topology, 0.02);
+        const document::TopologyCheck check = document::CheckTopology(document, topology, 0.02);
         EXPECT_EQ(check.contactsOpened, 0u);
         EXPECT_EQ(check.jointsSplit, 0u);
 
         // Without joining the document stays as it was, and the run opens
         // the T-junction, which the check says.
-        headless::Document plain = before;
-        cli::TopologyOptions report;
-        const cli::Topology found = cli::PrepareTopology(plain, report);
+        document::Document plain = before;
+        document::TopologyOptions report;
+        const document::Topology found = document::PrepareTopology(plain, report);
         EXPECT_TRUE(SameDocument(plain, before));
         ASSERT_EQ(found.contacts.size(), 1u);
         EXPECT_FALSE(found.contacts[0].joined);
         MoveByPosition(plain, 2.0f);
-        const cli::TopologyCheck opened = cli::CheckTopology(plain, found, 0.02);
+        const document::TopologyCheck opened = document::CheckTopology(plain, found, 0.02);
         EXPECT_EQ(opened.contactsOpened, 1u);
         ASSERT_FALSE(opened.firstOpened.empty());
-        EXPECT_EQ(opened.firstOpened[0].kind, cli::OpenedPlace::Kind::kContact);
+        EXPECT_EQ(opened.firstOpened[0].kind, document::OpenedPlace::Kind::kContact);
     }
 }
 
 // Two squares side by side whose shared side each draws with its own anchors,
 // 0.01 apart across and nowhere pairing up along it.
-headless::Document BorderDrawnTwice() {
-    headless::Document document;
+document::Document BorderDrawnTwice() {
+    document::Document document;
     document.art.push_back(Polygon({{0, 0}, {10, 0}, {10, 3}, {10, 7}, {10, 10}, {0, 10}}));
     document.art.push_back(
         Polygon({{20, 0}, {20, 10}, {10.01f, 10}, {10.01f, 5}, {10.01f, 0}}));
     return document;
 }
 
-std::vector<float> BorderHeights(const headless::Art& art) {
+std::vector<float> BorderHeights(const document::Art& art) {
     std::vector<float> heights;
     for (const PathSegment& s : art.segments)
         if (s.p.h > 9.5f && s.p.h < 10.5f) heights.push_back(s.p.v);
@@ -183,8 +183,8 @@ std::vector<float> BorderHeights(const headless::Art& art) {
 }
 
 TEST(Topology, BorderDrawnTwiceBecomesOneBorderAnchorForAnchor) {
-    headless::Document document = BorderDrawnTwice();
-    const cli::Topology topology = cli::PrepareTopology(document, Joining());
+    document::Document document = BorderDrawnTwice();
+    const document::Topology topology = document::PrepareTopology(document, Joining());
     EXPECT_EQ(topology.inserted, 3u);  // 3 and 7 into the right square, 5 into the left
     const std::vector<float> expected = {0, 3, 5, 7, 10};
     EXPECT_EQ(BorderHeights(document.art[0]), expected);
@@ -199,17 +199,17 @@ TEST(Topology, BorderDrawnTwiceBecomesOneBorderAnchorForAnchor) {
     EXPECT_EQ(topology.shared.size(), 4u);
 
     MoveByPosition(document, 6.0f);
-    const cli::TopologyCheck check = cli::CheckTopology(document, topology, 0.02);
+    const document::TopologyCheck check = document::CheckTopology(document, topology, 0.02);
     EXPECT_EQ(check.sharedOpened + check.contactsOpened + check.jointsSplit, 0u);
 
     // Moved apart, each kind is counted and named.
     document.art[1].segments[3].p.h += 1.0f;  // the right square's copy of 5
-    const cli::TopologyCheck opened = cli::CheckTopology(document, topology, 0.02);
+    const document::TopologyCheck opened = document::CheckTopology(document, topology, 0.02);
     EXPECT_GE(opened.sharedOpened, 2u);
     EXPECT_GE(opened.jointsSplit, 1u);
     bool named = false;
-    for (const cli::OpenedPlace& place : opened.firstOpened)
-        named = named || place.kind == cli::OpenedPlace::Kind::kSharedSegment;
+    for (const document::OpenedPlace& place : opened.firstOpened)
+        named = named || place.kind == document::OpenedPlace::Kind::kSharedSegment;
     EXPECT_TRUE(named);
 }
 
@@ -220,16 +220,16 @@ struct SharedEdge {
     bool join;
 };
 
-headless::Document SharedEdgeMap(const Cubic& edge) {
-    headless::Art first = Polygon({Host(edge.p0), Host(edge.p3), {0, -10}});
-    headless::Art second = Polygon({Host(edge.p3), Host(edge.p0), {0, 10}});
+document::Document SharedEdgeMap(const Cubic& edge) {
+    document::Art first = Polygon({Host(edge.p0), Host(edge.p3), {0, -10}});
+    document::Art second = Polygon({Host(edge.p3), Host(edge.p0), {0, 10}});
     if (!edge.line) {
         first.segments[0].out = Host(edge.c1);
         first.segments[1].in = Host(edge.c2);
         second.segments[0].out = Host(edge.c2);
         second.segments[1].in = Host(edge.c1);
     }
-    headless::Document document;
+    document::Document document;
     document.art.push_back(first);
     document.art.push_back(second);
     return document;
@@ -244,19 +244,19 @@ TEST(Topology, SubdivisionCutsASharedBorderAtTheSamePointsInBothDirections) {
     constexpr double kLength = 3.0;
     for (const SharedEdge& c : cases) {
         SCOPED_TRACE(c.name);
-        headless::Document document = SharedEdgeMap(c.edge);
-        cli::TopologyOptions options = Joining(kLength);
+        document::Document document = SharedEdgeMap(c.edge);
+        document::TopologyOptions options = Joining(kLength);
         options.join = c.join;
-        const cli::Topology topology = cli::PrepareTopology(document, options);
-        const headless::Art& first = document.art[0];
-        const headless::Art& second = document.art[1];
+        const document::Topology topology = document::PrepareTopology(document, options);
+        const document::Art& first = document.art[0];
+        const document::Art& second = document.art[1];
         // No segment longer than the length, and the border's pieces equal.
-        for (const headless::Art* art : {&first, &second}) {
-            for (std::size_t k = 0; k < cli::SegmentCount(*art); ++k)
-                EXPECT_LE(cli::LengthOf(cli::SegmentOf(*art, k)), kLength * (1 + 1e-6));
+        for (const document::Art* art : {&first, &second}) {
+            for (std::size_t k = 0; k < document::SegmentCount(*art); ++k)
+                EXPECT_LE(document::LengthOf(document::SegmentOf(*art, k)), kLength * (1 + 1e-6));
         }
         const std::size_t pieces =
-            static_cast<std::size_t>(std::ceil(cli::LengthOf(c.edge) / kLength));
+            static_cast<std::size_t>(std::ceil(document::LengthOf(c.edge) / kLength));
         ASSERT_GE(pieces, 5u);
         // first: p0, the cuts, p3, ...; second: p3, the cuts backwards, p0, ...
         for (std::size_t i = 1; i < pieces; ++i) {
@@ -266,7 +266,7 @@ TEST(Topology, SubdivisionCutsASharedBorderAtTheSamePointsInBothDirections) {
         EXPECT_EQ(topology.shared.size(), pieces);
 
         MoveByPosition(document, 2.0f);
-        const cli::TopologyCheck check = cli::CheckTopology(document, topology, 0.02);
+        const document::TopologyCheck check = document::CheckTopology(document, topology, 0.02);
         EXPECT_EQ(check.sharedOpened, 0u);
     }
 }
@@ -280,33 +280,33 @@ TEST(Topology, NearMissesAreNamedNotJoined) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.off);
         TJunction straight = kTJunctions[0];
-        headless::Document document = TJunctionMap(straight);
+        document::Document document = TJunctionMap(straight);
         document.art[1].segments[0].p.v += c.off;
         document.art[1].segments[0].in = document.art[1].segments[0].out =
             document.art[1].segments[0].p;
-        const headless::Document before = document;
-        const cli::Topology topology = cli::PrepareTopology(document, Joining());
+        const document::Document before = document;
+        const document::Topology topology = document::PrepareTopology(document, Joining());
         EXPECT_TRUE(SameDocument(document, before));
         EXPECT_TRUE(topology.contacts.empty());
         ASSERT_EQ(topology.nearMisses.size(), c.nearMisses);
         if (c.nearMisses == 0) continue;
         EXPECT_NEAR(topology.nearMisses[0].distance, c.off, 1e-4);
         MoveByPosition(document, 2.0f);
-        EXPECT_EQ(cli::CheckTopology(document, topology, 0.02).nearMissesWidened, 1u);
+        EXPECT_EQ(document::CheckTopology(document, topology, 0.02).nearMissesWidened, 1u);
     }
 }
 
 TEST(Topology, PathAtTheSegmentLimitIsLeftAsItWasWithAWarning) {
-    headless::Document document;
-    headless::Art full;
-    for (int i = 0; i < headless::kMaxSegments; ++i)
+    document::Document document;
+    document::Art full;
+    for (int i = 0; i < document::kMaxSegments; ++i)
         full.segments.push_back(Corner(static_cast<float>(i), 0));
     full.closed = false;
     document.art.push_back(full);
     document.art.push_back(Polygon({{10.5f, 0}, {10.5f, 5}, {12, 5}}));
-    const headless::Document before = document;
-    const cli::Topology topology = cli::PrepareTopology(document, Joining());
-    EXPECT_EQ(document.art[0].segments.size(), static_cast<std::size_t>(headless::kMaxSegments));
+    const document::Document before = document;
+    const document::Topology topology = document::PrepareTopology(document, Joining());
+    EXPECT_EQ(document.art[0].segments.size(), static_cast<std::size_t>(document::kMaxSegments));
     EXPECT_TRUE(SameDocument(document, before));
     ASSERT_EQ(topology.warnings.size(), 1u);
     EXPECT_NE(topology.warnings[0].find("32767"), std::string::npos) << topology.warnings[0];
@@ -315,11 +315,11 @@ TEST(Topology, PathAtTheSegmentLimitIsLeftAsItWasWithAWarning) {
 
     // Subdividing a shared border that the full path cannot take cuts
     // neither copy of it.
-    headless::Document shared;
+    document::Document shared;
     shared.art.push_back(full);
     shared.art.push_back(Polygon({{0, 0}, {1, 0}, {0, 5}}));
-    const cli::Topology cut = cli::PrepareTopology(shared, Joining(0.4));
-    EXPECT_EQ(shared.art[0].segments.size(), static_cast<std::size_t>(headless::kMaxSegments));
+    const document::Topology cut = document::PrepareTopology(shared, Joining(0.4));
+    EXPECT_EQ(shared.art[0].segments.size(), static_cast<std::size_t>(document::kMaxSegments));
     EXPECT_TRUE(SamePoint(shared.art[1].segments[1].p, {1, 0}));
     EXPECT_FALSE(cut.warnings.empty());
 }
