@@ -11,9 +11,12 @@ set -euo pipefail
 
 declare -A needs=(
   # The native build: plug-in module, headless host, CLI, tests and benchmarks
-  # (make build, make demo, make bench); python3 runs the checks the tests register.
+  # (make build, make demo, make bench); python3 runs the checks the tests register;
+  # the crack meter (scripts/crack_meter.py) renders maps with rsvg-convert and
+  # reads the pixels with numpy and PIL.
   [native]="build-essential cmake ninja-build python3 libgtest-dev libgmock-dev nlohmann-json3-dev llvm
-            libpugixml-dev lib2geom-dev libboost-dev pkg-config rapidjson-dev libbenchmark-dev"
+            libpugixml-dev lib2geom-dev libboost-dev pkg-config rapidjson-dev libbenchmark-dev
+            librsvg2-bin python3-numpy python3-pil"
   # The Inkscape extension's checks in the native suites: its .inx against the
   # schema Inkscape ships.
   [inkscape]="libxml2-utils inkscape"
