@@ -9,6 +9,7 @@ namespace {
 constexpr double kWidth = 10.3;  // a brick, in points
 constexpr double kHeight = 4.7;
 constexpr double kOrigin = 12.35;
+constexpr int kPieces = 8;  // of a brick's upper and lower sides
 
 PathSegment Corner(double x, double y) {
     PathSegment segment{};
@@ -21,7 +22,7 @@ PathSegment Corner(double x, double y) {
 }  // namespace
 
 document::Document BrickMap(std::size_t anchors) {
-    const std::size_t bricks = anchors / 9 > 0 ? anchors / 9 : 1;
+    const std::size_t bricks = anchors / 17 > 0 ? anchors / 17 : 1;
     const auto columns = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(bricks))));
     document::Document document;
     document.art.reserve(bricks);
@@ -32,10 +33,13 @@ document::Document BrickMap(std::size_t anchors) {
         const double top = kOrigin + kHeight * static_cast<double>(row);
         const double bottom = top + kHeight;
         document::Art brick;
-        // Clockwise: the upper side in four pieces, the lower in three.
-        for (int i = 0; i <= 4; ++i) brick.segments.push_back(Corner(left + kWidth * i / 4, top));
-        for (int i = 3; i >= 0; --i)
-            brick.segments.push_back(Corner(left + kWidth * i / 3, bottom));
+        // Clockwise: the upper side without its middle anchor, where the
+        // corners of the bricks above meet it; the lower side whole.
+        for (int i = 0; i <= kPieces; ++i) {
+            if (i != kPieces / 2) brick.segments.push_back(Corner(left + kWidth * i / kPieces, top));
+        }
+        for (int i = kPieces; i >= 0; --i)
+            brick.segments.push_back(Corner(left + kWidth * i / kPieces, bottom));
         brick.style.fillPaint = 1;
         brick.style.fillColorKind = kGrayColor;
         brick.style.fillColor[0] = static_cast<float>(b % 100) / 100.0f;

@@ -11,8 +11,8 @@ namespace document {
 namespace {
 
 struct Entry {
-    int64_t x, y;  // the cell
-    uint32_t art, segment;
+    int64_t x, y;      // the cell
+    uint32_t segment;  // in the list of measured segments
 };
 
 struct Box {
@@ -40,57 +40,60 @@ bool Finite(const Cubic& c) {
 
 bool Selected(const document::Art& art) { return art.type == kPathArt && art.selected; }
 
-// A cell about as wide as a typical segment, and never narrower than twice
-// the reach: each piece of a segment then covers a few cells at most.
-double CellWidth(const document::Document& document, double reach) {
-    double total = 0.0;
-    std::size_t count = 0;
-    for (const document::Art& art : document.art) {
-        if (!Selected(art)) continue;
-        for (std::size_t k = 0; k < SegmentCount(art); ++k) {
-            const Cubic c = SegmentOf(art, k);
-            if (!Finite(c)) continue;
-            const Box box = BoxOf(c, 0.0);
-            total += std::max(box.right - box.left, box.bottom - box.top);
-            ++count;
-        }
-    }
-    const double typical = count > 0 ? total / static_cast<double>(count) : 0.0;
-    const double width = std::max(typical, 2.0 * reach);
-    return width > 0.0 && std::isfinite(width) ? width : 1.0;
-}
-
 }  // namespace
 
+
 std::vector<Touch> FindTouches(const document::Document& document, double reach) {
-    const double width = CellWidth(document, reach);
-    // Each segment in pieces no longer than a cell, each piece in every cell
-    // its box (widened by the reach) covers.
-    std::vector<Entry> entries;
+    // Every segment once, with its box widened by the reach.
+    struct Measured {
+        Cubic c;
+        Box box;
+        uint32_t art, segment;
+    };
+    std::size_t anchors = 0;
+    for (const document::Art& art : document.art)
+        if (Selected(art)) anchors += art.segments.size();
+    std::vector<Measured> segments;
+    segments.reserve(anchors);
+    double extents = 0.0;  // summed, for the cell width
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         const document::Art& art = document.art[a];
         if (!Selected(art)) continue;
         for (uint32_t k = 0; k < SegmentCount(art); ++k) {
             const Cubic c = SegmentOf(art, k);
             if (!Finite(c)) continue;
-            const double pieces = std::clamp(std::ceil(HullLength(c) / width), 1.0, 65536.0);
-            const auto n = static_cast<uint32_t>(pieces);
-            for (uint32_t i = 0; i < n; ++i) {
-                const Cubic piece = n == 1 ? c : Portion(c, double(i) / n, double(i + 1) / n);
-                const Box box = BoxOf(piece, reach);
-                const int64_t x0 = CellOf(box.left, width), x1 = CellOf(box.right, width);
-                const int64_t y0 = CellOf(box.top, width), y1 = CellOf(box.bottom, width);
-                for (int64_t x = x0; x <= x1; ++x) {
-                    for (int64_t y = y0; y <= y1; ++y) {
-                        entries.push_back({x, y, a, k});
-                    }
-                }
+            const Box& box = segments.emplace_back(Measured{c, BoxOf(c, reach), a, k}).box;
+            extents += std::max(box.right - box.left, box.bottom - box.top) - 2.0 * reach;
+        }
+    }
+    // A cell about as wide as a typical segment, and never narrower than
+    // twice the reach: each piece of a segment then covers a few cells at most.
+    const double typical = segments.empty() ? 0.0 : extents / static_cast<double>(segments.size());
+    double width = std::max(typical, 2.0 * reach);
+    if (!(width > 0.0) || !std::isfinite(width)) width = 1.0;
+    // Each segment in pieces no longer than a cell, each piece in every cell
+    // its box (widened by the reach) covers.
+    std::vector<Entry> entries;
+    entries.reserve(segments.size() * 4);
+    for (uint32_t i = 0; i < segments.size(); ++i) {
+        const Cubic& c = segments[i].c;
+        const double pieces = std::clamp(std::ceil(HullLength(c) / width), 1.0, 65536.0);
+        const auto n = static_cast<uint32_t>(pieces);
+        for (uint32_t p = 0; p < n; ++p) {
+            const Box box = n == 1 ? segments[i].box
+                                   : BoxOf(Portion(c, double(p) / n, double(p + 1) / n), reach);
+            const int64_t x0 = CellOf(box.left, width), x1 = CellOf(box.right, width);
+            const int64_t y0 = CellOf(box.top, width), y1 = CellOf(box.bottom, width);
+            for (int64_t x = x0; x <= x1; ++x) {
+                for (int64_t y = y0; y <= y1; ++y) entries.push_back({x, y, i});
             }
         }
     }
     std::pair<int64_t, int64_t> origin;
     const std::vector<CellRun> runs = GroupByCell(entries, origin);
+    const CellIndex cells(runs);
     std::vector<Touch> touches;
+    touches.reserve(anchors * 2);
     std::vector<Touch> nearest;  // one anchor's, one a path
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         const document::Art& art = document.art[a];
@@ -99,28 +102,24 @@ std::vector<Touch> FindTouches(const document::Document& document, double reach)
             const Vec p = AsVec(art.segments[s].p);
             if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
             const CellRun* run =
-                FindCell(runs, CellOf(p.x, width) - origin.first, CellOf(p.y, width) - origin.second);
+                cells.Find(CellOf(p.x, width) - origin.first, CellOf(p.y, width) - origin.second);
             if (run == nullptr) continue;
             nearest.clear();
             for (std::size_t e = run->begin; e < run->end; ++e) {
-                const Entry& entry = entries[e];
-                if (entry.art == a) continue;
                 // A segment's pieces in one cell lie next to each other (the
                 // sort keeps their order): measured once.
-                if (e > run->begin && entries[e - 1].art == entry.art &&
-                    entries[e - 1].segment == entry.segment) {
-                    continue;
-                }
-                const Cubic c = SegmentOf(document.art[entry.art], entry.segment);
-                if (!Inside(BoxOf(c, reach), p)) continue;
-                const Nearest n = NearestOn(c, p);
+                if (e > run->begin && entries[e - 1].segment == entries[e].segment) continue;
+                const Measured& candidate = segments[entries[e].segment];
+                if (candidate.art == a || !Inside(candidate.box, p)) continue;
+                const Nearest n = NearestOn(candidate.c, p);
                 if (!(n.distance <= reach)) continue;
                 auto same = std::find_if(nearest.begin(), nearest.end(),
-                                         [&](const Touch& t) { return t.art == entry.art; });
+                                         [&](const Touch& t) { return t.art == candidate.art; });
+                const Touch touch{{a, s}, candidate.art, candidate.segment, n};
                 if (same == nearest.end()) {
-                    nearest.push_back({{a, s}, entry.art, entry.segment, n});
+                    nearest.push_back(touch);
                 } else if (n.distance < same->nearest.distance) {
-                    *same = {{a, s}, entry.art, entry.segment, n};
+                    *same = touch;
                 }
             }
             std::sort(nearest.begin(), nearest.end(),

@@ -1,8 +1,8 @@
 // Maps of any size for the topology benchmark: rows of bricks, each row
-// shifted by half a brick, so every brick's upper corners lie on the middle
-// of a segment of the bricks above (T-junctions), and each brick draws its
-// own copy of the borders it shares, with anchors spaced differently on its
-// upper and lower sides (borders drawn twice whose anchors do not pair up).
+// shifted by half a brick. The bricks on either side of a border draw it
+// each with its own anchors, which pair up (but for float noise), except
+// that a brick's upper side has no anchor where the corners of the bricks
+// above meet it: T-junctions, about one anchor in eight, as on public maps.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +11,7 @@
 
 namespace bench {
 
-// About anchors anchors (nine per brick, at least one brick).
+// About anchors anchors (seventeen per brick, at least one brick).
 document::Document BrickMap(std::size_t anchors);
 
 }  // namespace bench
