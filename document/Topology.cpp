@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <tuple>
 #include <utility>
 
@@ -59,10 +60,18 @@ bool SameCourse(const Cubic& a, const Cubic& b, double tolerance) {
 // within tolerance. Every segment is in exactly one group.
 std::vector<std::vector<SegmentRef>> CoincidingGroups(const document::Document& document,
                                                       double tolerance) {
-    struct Keyed {
-        RealPoint low, high;
-        SegmentRef ref;
+    // A float's bits as an unsigned number in the float's order.
+    const auto ordered = [](float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        if (f == 0.0f) bits = 0;  // -0 is 0
+        return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
     };
+    struct Keyed {
+        uint64_t low, high;  // the ends, lesser first, each as x then y
+        uint32_t order;      // in document order
+    };
+    std::vector<SegmentRef> refs;
     std::vector<Keyed> all;
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         const document::Art& art = document.art[a];
@@ -71,27 +80,36 @@ std::vector<std::vector<SegmentRef>> CoincidingGroups(const document::Document& 
             const RealPoint p0 = art.segments[k].p;
             const RealPoint p3 = art.segments[k + 1 == art.segments.size() ? 0 : k + 1].p;
             const bool reversed = Before(p3, p0);
-            all.push_back({reversed ? p3 : p0, reversed ? p0 : p3, {a, k, reversed}});
+            const RealPoint low = reversed ? p3 : p0, high = reversed ? p0 : p3;
+            all.push_back({uint64_t{ordered(low.h)} << 32 | ordered(low.v),
+                           uint64_t{ordered(high.h)} << 32 | ordered(high.v),
+                           static_cast<uint32_t>(refs.size())});
+            refs.push_back({a, k, reversed});
         }
     }
-    const auto key = [](const Keyed& e) { return std::tie(e.low.h, e.low.v, e.high.h, e.high.v); };
-    std::stable_sort(all.begin(), all.end(),
-                     [&](const Keyed& x, const Keyed& y) { return key(x) < key(y); });
+    std::sort(all.begin(), all.end(), [](const Keyed& x, const Keyed& y) {
+        return std::tie(x.low, x.high, x.order) < std::tie(y.low, y.high, y.order);
+    });
     std::vector<std::vector<SegmentRef>> groups;
+    groups.reserve(all.size());
     for (std::size_t i = 0; i < all.size();) {
         std::size_t end = i + 1;
-        while (end < all.size() && key(all[end]) == key(all[i])) ++end;
+        while (end < all.size() && all[end].low == all[i].low && all[end].high == all[i].high)
+            ++end;
         const std::size_t firstGroup = groups.size();
         for (std::size_t m = i; m < end; ++m) {
-            const Cubic course = Oriented(document, all[m].ref);
+            const SegmentRef& ref = refs[all[m].order];
+            const Cubic course = Oriented(document, ref);
             bool placed = false;
             for (std::size_t g = firstGroup; g < groups.size() && !placed; ++g) {
-                if (SameCourse(Oriented(document, groups[g].front()), course, tolerance)) {
-                    groups[g].push_back(all[m].ref);
+                const Cubic first = Oriented(document, groups[g].front());
+                // Two lines between the same ends are one course.
+                if ((first.line && course.line) || SameCourse(first, course, tolerance)) {
+                    groups[g].push_back(ref);
                     placed = true;
                 }
             }
-            if (!placed) groups.push_back({all[m].ref});
+            if (!placed) groups.push_back({ref});
         }
         i = end;
     }
