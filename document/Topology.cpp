@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <tuple>
 #include <utility>
 
@@ -58,8 +59,19 @@ bool SameCourse(const Cubic& a, const Cubic& b, double tolerance) {
 // The segments of the selected paths in groups that draw one course: the
 // same two ends exactly, either way round, and the same way between them
 // within tolerance. Every segment is in exactly one group.
-std::vector<std::vector<SegmentRef>> CoincidingGroups(const document::Document& document,
-                                                      double tolerance) {
+// Segments in groups, each group's side by side.
+struct Groups {
+    std::vector<SegmentRef> refs;
+    std::vector<uint32_t> start{0};  // group g is refs [start[g], start[g + 1])
+
+    std::size_t size() const { return start.size() - 1; }
+    std::span<const SegmentRef> operator[](std::size_t g) const {
+        return {refs.data() + start[g], refs.data() + start[g + 1]};
+    }
+    void Close() { start.push_back(static_cast<uint32_t>(refs.size())); }
+};
+
+Groups CoincidingGroups(const document::Document& document, double tolerance) {
     // A float's bits as an unsigned number in the float's order.
     const auto ordered = [](float f) {
         uint32_t bits;
@@ -90,26 +102,38 @@ std::vector<std::vector<SegmentRef>> CoincidingGroups(const document::Document& 
     std::sort(all.begin(), all.end(), [](const Keyed& x, const Keyed& y) {
         return std::tie(x.low, x.high, x.order) < std::tie(y.low, y.high, y.order);
     });
-    std::vector<std::vector<SegmentRef>> groups;
-    groups.reserve(all.size());
+    Groups groups;
+    groups.refs.reserve(all.size());
+    groups.start.reserve(all.size() + 1);
+    std::vector<std::size_t> groupOf;   // within one run of equal ends
+    std::vector<Cubic> courses;         // each of the run's groups' first
     for (std::size_t i = 0; i < all.size();) {
         std::size_t end = i + 1;
         while (end < all.size() && all[end].low == all[i].low && all[end].high == all[i].high)
             ++end;
-        const std::size_t firstGroup = groups.size();
+        if (end == i + 1) {
+            groups.refs.push_back(refs[all[i].order]);
+            groups.Close();
+            i = end;
+            continue;
+        }
+        groupOf.clear();
+        courses.clear();
         for (std::size_t m = i; m < end; ++m) {
-            const SegmentRef& ref = refs[all[m].order];
-            const Cubic course = Oriented(document, ref);
-            bool placed = false;
-            for (std::size_t g = firstGroup; g < groups.size() && !placed; ++g) {
-                const Cubic first = Oriented(document, groups[g].front());
-                // Two lines between the same ends are one course.
-                if ((first.line && course.line) || SameCourse(first, course, tolerance)) {
-                    groups[g].push_back(ref);
-                    placed = true;
-                }
+            const Cubic course = Oriented(document, refs[all[m].order]);
+            std::size_t g = 0;
+            // Two lines between the same ends are one course.
+            while (g < courses.size() && !(courses[g].line && course.line) &&
+                   !SameCourse(courses[g], course, tolerance)) {
+                ++g;
             }
-            if (!placed) groups.push_back({ref});
+            if (g == courses.size()) courses.push_back(course);
+            groupOf.push_back(g);
+        }
+        for (std::size_t g = 0; g < courses.size(); ++g) {
+            for (std::size_t m = i; m < end; ++m)
+                if (groupOf[m - i] == g) groups.refs.push_back(refs[all[m].order]);
+            groups.Close();
         }
         i = end;
     }
@@ -169,7 +193,7 @@ std::string TooManyAnchors(const document::Document& document, uint32_t art, std
 void JoinTouches(document::Document& document, const TopologyOptions& options,
                  Topology& topology) {
     const double tolerance = options.tolerance;
-    const std::vector<Touch> touches = FindTouches(document, tolerance * kNearMissFactor);
+    const std::vector<Touch> touches = FindTouches(document, tolerance, tolerance * kNearMissFactor);
     struct Pending {
         uint32_t segment;
         double t;
@@ -284,8 +308,7 @@ void JoinTouches(document::Document& document, const TopologyOptions& options,
 // points, whichever way each runs.
 void Subdivide(document::Document& document, const TopologyOptions& options, Topology& topology) {
     const double length = options.subdivide;
-    const std::vector<std::vector<SegmentRef>> groups =
-        CoincidingGroups(document, options.tolerance);
+    const Groups groups = CoincidingGroups(document, options.tolerance);
     std::vector<std::size_t> pieces(groups.size(), 1);
     std::vector<std::size_t> added(document.art.size(), 0);
     for (std::size_t g = 0; g < groups.size(); ++g) {
@@ -335,7 +358,9 @@ Topology PrepareTopology(document::Document& document, const TopologyOptions& op
     Topology topology;
     JoinTouches(document, options, topology);
     if (options.subdivide > 0.0) Subdivide(document, options, topology);
-    for (const std::vector<SegmentRef>& group : CoincidingGroups(document, options.tolerance)) {
+    const Groups groups = CoincidingGroups(document, options.tolerance);
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const std::span<const SegmentRef> group = groups[g];
         for (std::size_t m = 1; m < group.size(); ++m) {
             if (group[m].art == group[0].art) continue;
             topology.shared.push_back({{group[0].art, group[0].segment},
