@@ -83,12 +83,12 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
     entries.reserve(segments.size() + segments.size() / 4);
     std::vector<Box> boxes;
     for (uint32_t i = 0; i < segments.size(); ++i) {
-        const Cubic c = SegmentOf(document.art[segments[i].art], segments[i].segment);
         if (fits(segments[i].box)) {
             entries.push_back({CellOf(segments[i].box.left, width),
                                CellOf(segments[i].box.top, width), i});
             continue;
         }
+        const Cubic c = SegmentOf(document.art[segments[i].art], segments[i].segment);
         // A curve's pieces of equal parameter need not be equally long:
         // halved until each fits.
         double n = std::clamp(std::ceil(HullLength(c) / piece), 2.0, 65536.0);
