@@ -1,12 +1,10 @@
 // SVG path data, read into subpaths of cubic nodes and written back.
 //
-// Reading follows the whole path grammar (lib2geom's parser): absolute and
-// relative commands, implicit repeats, compact numbers and flags. Lines are
-// nodes whose handles sit on their anchors, quadratics become their exact
-// cubics and arcs become cubics of at most 90 degrees each.
+// Reading follows the whole path grammar: absolute and relative commands,
+// implicit repeats, compact numbers and flags. Lines are nodes whose handles
+// sit on their anchors, quadratics become their exact cubics and arcs become
+// cubics of at most 90 degrees each.
 #pragma once
-
-#include <2geom/point.h>
 
 #include <cstddef>
 #include <stdexcept>
@@ -14,11 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/svg/Geometry.h"
+
 namespace cli::svg {
 
 // One anchor with its two direction points, in the element's own coordinates.
 struct Node {
-    Geom::Point in, p, out;
+    Point in, p, out;
 };
 
 struct Subpath {

@@ -8,9 +8,6 @@
 // everything else: elements, attributes, namespaces, comments, text, order.
 #pragma once
 
-#include <2geom/affine.h>
-#include <2geom/point.h>
-
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -19,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/svg/Geometry.h"
 #include "cli/svg/PathsAsRead.h"
 #include "headless/Document.h"
 
@@ -52,7 +50,7 @@ struct SvgDocumentFile {
     std::vector<SvgPathElement> elements;
     // Each distinct transform from an element's coordinates to the root user
     // space, once for all the elements in a row that share it.
-    std::vector<Geom::Affine> transforms;
+    std::vector<svg::Affine> transforms;
     // One line each, naming the file, the place and what was left alone.
     std::vector<std::string> warnings;
     std::size_t sourceBytes = 0;  // the size of the text read, to size the output
@@ -60,8 +58,8 @@ struct SvgDocumentFile {
 };
 
 // A point of the root user space as the host holds it.
-inline RealPoint HostPoint(const Geom::Point& p) {
-    return {static_cast<float>(p[Geom::X]), static_cast<float>(p[Geom::Y])};
+inline RealPoint HostPoint(const svg::Point& p) {
+    return {static_cast<float>(p.x), static_cast<float>(p.y)};
 }
 
 // Parses an SVG document; throws InputError naming fileName, the line and

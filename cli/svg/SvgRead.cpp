@@ -1,6 +1,4 @@
 // Reading an SVG document into the host's document.
-#include <2geom/point.h>
-
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -41,11 +39,11 @@ bool IsHiddenContainer(std::string_view type) {
 }
 
 // A transform the writer can undo: finite, with a determinant far from 0.
-bool Invertible(const Geom::Affine& m) {
-    for (int i = 0; i < 6; ++i) {
-        if (!std::isfinite(m[i])) return false;
+bool Invertible(const Affine& m) {
+    for (const double v : {m.a, m.b, m.c, m.d, m.e, m.f}) {
+        if (!std::isfinite(v)) return false;
     }
-    const double det = m.det();
+    const double det = m.Det();
     return std::isfinite(det) && std::fabs(det) > 1e-12 && std::isfinite(1.0 / det);
 }
 
@@ -165,7 +163,7 @@ void EachElement(const pugi::xml_document& xml, Visit visit) {
 }
 
 struct Context {
-    Geom::Affine toRoot = Geom::identity();
+    Affine toRoot;
     std::string_view fill = "black";  // the computed fill, inherited
     bool hidden = false;              // visibility hidden or collapse, inherited
     bool displayNone = false;         // on this element or an ancestor
@@ -457,16 +455,16 @@ private:
 
     // The index of toRoot in the file's transforms: the last one again when
     // equal bit for bit (elements of one group), else a new one.
-    uint32_t TransformIndex(const Geom::Affine& toRoot) {
-        std::vector<Geom::Affine>& transforms = file_.transforms;
+    uint32_t TransformIndex(const Affine& toRoot) {
+        std::vector<Affine>& transforms = file_.transforms;
         if (transforms.empty() ||
-            std::memcmp(&transforms.back(), &toRoot, sizeof(Geom::Affine)) != 0) {
+            std::memcmp(&transforms.back(), &toRoot, sizeof(Affine)) != 0) {
             transforms.push_back(toRoot);
         }
         return static_cast<uint32_t>(transforms.size() - 1);
     }
 
-    RealPoint ToHost(const Geom::Point& p, const pugi::xml_node& node) const {
+    RealPoint ToHost(const Point& p, const pugi::xml_node& node) const {
         const RealPoint point = HostPoint(p);
         if (!std::isfinite(point.h) || !std::isfinite(point.v)) {
             Fail(static_cast<std::size_t>(node.offset_debug()),

@@ -24,8 +24,8 @@ constexpr const char* kShapeParameters[] = {
     "sodipodi:argument",   "sodipodi:t0"};
 
 std::string ElementPathData(const SvgDocumentFile& file, const SvgPathElement& element) {
-    const Geom::Affine toLocal = file.transforms[element.transform].inverse();
-    const auto local = [&](const RealPoint& p) { return Geom::Point(p.h, p.v) * toLocal; };
+    const Affine toLocal = file.transforms[element.transform].Inverse();
+    const auto local = [&](const RealPoint& p) { return Point{p.h, p.v} * toLocal; };
     std::string d;
     Subpath subpath;
     for (std::size_t a = element.firstArt; a < element.firstArt + element.artCount; ++a) {
@@ -130,8 +130,8 @@ bool SameAsRead(const SvgDocumentFile& file, const SvgPathElement& element) {
                                       ? ParsePathData(element.node.attribute("d").value())
                                       : ShapeGeometry(element.node, element.type);
     if (geometry.subpaths.size() != element.artCount) return false;
-    const Geom::Affine& toRoot = file.transforms[element.transform];
-    const auto same = [&](const RealPoint& a, const Geom::Point& b) {
+    const Affine& toRoot = file.transforms[element.transform];
+    const auto same = [&](const RealPoint& a, const Point& b) {
         const RealPoint p = HostPoint(b * toRoot);
         return a.h == p.h && a.v == p.v;
     };

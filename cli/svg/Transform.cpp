@@ -19,23 +19,23 @@ constexpr Kind kKinds[] = {{"matrix", 6, 6}, {"translate", 1, 2}, {"scale", 1, 2
 
 double Radians(double degrees) { return degrees * M_PI / 180.0; }
 
-Geom::Affine Make(std::string_view name, const std::vector<double>& a) {
-    if (name == "matrix") return Geom::Affine(a[0], a[1], a[2], a[3], a[4], a[5]);
-    if (name == "translate") return Geom::Affine(1, 0, 0, 1, a[0], a.size() > 1 ? a[1] : 0.0);
-    if (name == "scale") return Geom::Affine(a[0], 0, 0, a.size() > 1 ? a[1] : a[0], 0, 0);
-    if (name == "skewX") return Geom::Affine(1, 0, std::tan(Radians(a[0])), 1, 0, 0);
-    if (name == "skewY") return Geom::Affine(1, std::tan(Radians(a[0])), 0, 1, 0, 0);
+Affine Make(std::string_view name, const std::vector<double>& a) {
+    if (name == "matrix") return Affine{a[0], a[1], a[2], a[3], a[4], a[5]};
+    if (name == "translate") return Affine{1, 0, 0, 1, a[0], a.size() > 1 ? a[1] : 0.0};
+    if (name == "scale") return Affine{a[0], 0, 0, a.size() > 1 ? a[1] : a[0], 0, 0};
+    if (name == "skewX") return Affine{1, 0, std::tan(Radians(a[0])), 1, 0, 0};
+    if (name == "skewY") return Affine{1, std::tan(Radians(a[0])), 0, 1, 0, 0};
     const double c = std::cos(Radians(a[0])), s = std::sin(Radians(a[0]));
-    const Geom::Affine rotate(c, s, -s, c, 0, 0);
+    const Affine rotate{c, s, -s, c, 0, 0};
     if (a.size() == 1) return rotate;
     // About (cx, cy): move the centre to the origin, rotate, move it back.
-    return Geom::Affine(1, 0, 0, 1, -a[1], -a[2]) * rotate * Geom::Affine(1, 0, 0, 1, a[1], a[2]);
+    return Affine::Translate(-a[1], -a[2]) * rotate * Affine::Translate(a[1], a[2]);
 }
 
 }  // namespace
 
-Geom::Affine ParseTransform(std::string_view text) {
-    Geom::Affine result = Geom::identity();
+Affine ParseTransform(std::string_view text) {
+    Affine result;
     NumberScanner scan(text);
     scan.SkipSpace();
     std::vector<double> args;

@@ -2,12 +2,12 @@
 // skewX and skewY, composed as SVG does (the rightmost applies first).
 #pragma once
 
-#include <2geom/affine.h>
-
 #include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "cli/svg/Geometry.h"
 
 namespace cli::svg {
 
@@ -17,8 +17,8 @@ struct TransformError : std::runtime_error {
     std::size_t offset;  // index of the character where the list goes wrong
 };
 
-// The matrix that takes the element's coordinates to its parent's, in
-// lib2geom's order: a point maps as p * ParseTransform(text).
-Geom::Affine ParseTransform(std::string_view text);
+// The matrix that takes the element's coordinates to its parent's: a point
+// maps as p * ParseTransform(text).
+Affine ParseTransform(std::string_view text);
 
 }  // namespace cli::svg

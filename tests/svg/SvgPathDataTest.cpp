@@ -44,7 +44,7 @@ TEST(SvgPathData, ArcsBecomeCubicsOfAtMostNinetyDegreesOnTheEllipse) {
         const char* data;
         std::size_t nodes;  // the start, then one node per cubic
         bool split;
-        Geom::Point centre;
+        cli::svg::Point centre;
     };
     const Case cases[] = {
         {"M 10 0 A 10 10 0 0 1 0 10", 2, false, {0, 0}},      // a quarter
@@ -60,10 +60,10 @@ TEST(SvgPathData, ArcsBecomeCubicsOfAtMostNinetyDegreesOnTheEllipse) {
         EXPECT_EQ(geometry.hadArcs, c.split) << c.data;
         // Every anchor and the middle of every cubic lie on the circle of radius 10.
         for (std::size_t i = 1; i < nodes.size(); ++i) {
-            const Geom::Point mid =
+            const cli::svg::Point mid =
                 (nodes[i - 1].p + nodes[i - 1].out * 3 + nodes[i].in * 3 + nodes[i].p) / 8;
-            EXPECT_NEAR(Geom::L2(nodes[i].p - c.centre), 10.0, 1e-6) << c.data;
-            EXPECT_NEAR(Geom::L2(mid - c.centre), 10.0, 0.003) << c.data;
+            EXPECT_NEAR(cli::svg::Distance(nodes[i].p, c.centre), 10.0, 1e-6) << c.data;
+            EXPECT_NEAR(cli::svg::Distance(mid, c.centre), 10.0, 0.003) << c.data;
         }
     }
 }
@@ -74,9 +74,13 @@ TEST(SvgPathData, FaultsNameTheCharacterWhereTheGrammarBreaks) {
         std::size_t offset;
     };
     const Case cases[] = {
-        {"M 0 0 L 1 x", 10},  // a stray character: where it is
-        {"L 5 5", 0},         // faults of order: the start of the data
-        {"M 0 0 L", 0},      {"M 0 0 A 5 5 0 2 1 10 0", 0}, {"M 0 0 L 1e999 0", 0},  // out of range
+        {"M 0 0 L 1 x", 10},               // a stray character
+        {"L 5 5", 0},                      // no M first
+        {"M 0 0 L", 7},                    // a command short of its numbers: the end
+        {"M 0 0 L 5", 9},                  // half a point
+        {"M 0 0 A 5 5 0 2 1 10 0", 14},    // a flag other than 0 or 1
+        {"M 0 0 L 1e999 0", 8},            // out of range
+        {"M 0 0 L 1 1 Z 5 5", 14},         // a number after Z, which takes none
     };
     for (const Case& c : cases) {
         try {
