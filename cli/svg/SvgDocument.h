@@ -16,8 +16,10 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/svg/Css.h"
 #include "cli/svg/Geometry.h"
 #include "cli/svg/PathsAsRead.h"
+#include "cli/svg/Shapes.h"
 #include "headless/Document.h"
 
 namespace cli {
@@ -38,7 +40,7 @@ struct SvgPathElement {
     std::size_t firstArt = 0;
     uint32_t artCount = 0;
     uint32_t transform = 0;      // index in SvgDocumentFile::transforms
-    bool hadArcs = false;        // its arcs became more nodes than it had
+    float fontSize = 16.0f;      // what its em lengths are relative to
     bool fillImportant = false;  // its fill comes from an !important declaration
 };
 
@@ -51,8 +53,14 @@ struct SvgDocumentFile {
     // Each distinct transform from an element's coordinates to the root user
     // space, once for all the elements in a row that share it.
     std::vector<svg::Affine> transforms;
-    // One line each, naming the file, the place and what was left alone.
+    // One line per kind of fault or element left alone, naming the file and
+    // the first place, with a count when there are more.
     std::vector<std::string> warnings;
+    // The rules of the <style> elements: a shape written as a <path> keeps
+    // the style they gave it.
+    std::unique_ptr<svg::StyleSheet> sheet;
+    svg::LengthBasis basis;   // the root viewport and font size
+    bool hasMarkers = false;  // a <marker> somewhere: a circle written as a path must not show it
     std::size_t sourceBytes = 0;  // the size of the text read, to size the output
     std::size_t sourceHash = 0;   // its hash, to know it again
 };

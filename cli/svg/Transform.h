@@ -1,5 +1,6 @@
-// The transform attribute: a list of matrix, translate, scale, rotate,
-// skewX and skewY, composed as SVG does (the rightmost applies first).
+// Transforms: the transform attribute and the CSS transform property (a list
+// of matrix, translate, scale, rotate, skew and their one-axis forms, composed
+// as SVG does: the rightmost applies first), and transform-origin.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "cli/svg/Geometry.h"
+#include "cli/svg/Shapes.h"
 
 namespace cli::svg {
 
@@ -20,5 +22,9 @@ struct TransformError : std::runtime_error {
 // The matrix that takes the element's coordinates to its parent's: a point
 // maps as p * ParseTransform(text).
 Affine ParseTransform(std::string_view text);
+
+// The point transform-origin names (lengths, percentages of the viewport,
+// left, center, right, top, bottom); false when text is none of these.
+bool ParseTransformOrigin(std::string_view text, const LengthBasis& basis, Point& origin);
 
 }  // namespace cli::svg
