@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "cli/svg/PathData.h"
+#include "formats/svg/PathData.h"
 
 namespace {
 
 std::string RoundTrip(const std::string& data) {
-    const cli::svg::PathGeometry geometry = cli::svg::ParsePathData(data);
+    const formats::svg::PathGeometry geometry = formats::svg::ParsePathData(data);
     std::string out;
-    for (const auto& subpath : geometry.subpaths) cli::svg::AppendPathData(subpath, out);
+    for (const auto& subpath : geometry.subpaths) formats::svg::AppendPathData(subpath, out);
     return out;
 }
 
@@ -56,7 +56,7 @@ TEST(SvgPathData, EveryCommandThatDrawsIsOneNode) {
         {"M0 0 L 5 0 Z L 0 5", {2, 2}, {true, false}},
     };
     for (const Case& c : cases) {
-        const cli::svg::PathGeometry geometry = cli::svg::ParsePathData(c.data);
+        const formats::svg::PathGeometry geometry = formats::svg::ParsePathData(c.data);
         ASSERT_EQ(geometry.subpaths.size(), c.nodes.size()) << c.data;
         for (std::size_t i = 0; i < c.nodes.size(); ++i) {
             EXPECT_EQ(geometry.subpaths[i].nodes.size(), c.nodes[i]) << c.data;
@@ -81,9 +81,9 @@ TEST(SvgPathData, FaultsNameTheCharacterWhereTheGrammarBreaks) {
     };
     for (const Case& c : cases) {
         try {
-            cli::svg::ParsePathData(c.data);
+            formats::svg::ParsePathData(c.data);
             ADD_FAILURE() << c.data << " was read";
-        } catch (const cli::svg::PathDataError& error) {
+        } catch (const formats::svg::PathDataError& error) {
             EXPECT_EQ(error.offset, c.offset) << c.data;
         }
     }
