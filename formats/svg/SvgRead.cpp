@@ -312,7 +312,11 @@ private:
                     continue;
                 }
                 std::string css;
-                for (const pugi::xml_node child : node.children()) css += child.value();
+                // Text and CDATA only: an XML comment inside is no part of the CSS.
+                for (const pugi::xml_node child : node.children()) {
+                    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+                        css += child.value();
+                }
                 std::vector<std::string> skipped;
                 sheet_.Add(css, skipped);
                 for (const std::string& what : skipped) LeaveAlone(node, what + " of a <style>");

@@ -68,6 +68,12 @@ TEST(SvgDocument, FillFollowsTheCascadeAsABrowserComputesIt) {
          "<g fill=\"none\"><path id=\"p\" fill=\"currentColor\"" + square + "/></g>", true},
         {"commented rule is not read",
          "<style>/* .c{fill:none} */</style><path id=\"p\" class=\"c\"" + square + "/>", true},
+        {"an XML comment is no part of the sheet",
+         "<style>path{fill:<!-- red --> none}</style><path id=\"p\"" + square + "/>", false},
+        {"attribute selector and combinator",
+         "<style>g > [d]{fill:none}</style><g><path id=\"p\"" + square + "/></g>", false},
+        {"pseudo-class", "<style>path:last-child{fill:none}</style><path id=\"p\"" + square + "/>",
+         false},
     };
     for (const Case& c : cases) {
         const formats::SvgDocumentFile file = formats::ReadDocumentSvg(Svg(c.body), "t.svg");
