@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/CharConv.h"
+#include "formats/CharConv.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ std::string Std(float f) {
 
 std::string Dragonbox(float f) {
     char buffer[64];
-    const auto result = cli::DragonboxShortestChars(buffer, buffer + sizeof buffer, f);
+    const auto result = formats::DragonboxShortestChars(buffer, buffer + sizeof buffer, f);
     EXPECT_EQ(result.ec, std::errc());
     return {buffer, result.ptr};
 }
@@ -53,7 +53,7 @@ TEST(CharConvTest, ShortestTextMatchesTheStandardOnesOnRandomBits) {
 
 TEST(CharConvTest, ShortestTextFailsWhenTheBufferIsShort) {
     char buffer[3];
-    const auto result = cli::DragonboxShortestChars(buffer, buffer + sizeof buffer, 1234.5f);
+    const auto result = formats::DragonboxShortestChars(buffer, buffer + sizeof buffer, 1234.5f);
     EXPECT_EQ(result.ec, std::errc::value_too_large);
 }
 
@@ -61,7 +61,7 @@ template <class Float>
 void ExpectSameReading(std::string_view text) {
     Float ours = 7, theirs = 7;
     const char* end = text.data() + text.size();
-    const auto a = cli::FastFloatFromChars(text.data(), end, ours);
+    const auto a = formats::FastFloatFromChars(text.data(), end, ours);
     const auto b = std::from_chars(text.data(), end, theirs);
     EXPECT_EQ(a.ec, b.ec) << text;
     EXPECT_EQ(a.ptr - text.data(), b.ptr - text.data()) << text;
