@@ -3,6 +3,8 @@
 #include "cli/Commands.h"
 #include "cli/Guarded.h"
 #include "cli/Options.h"
+#include "engine/DialogDescription.h"
+#include "engine/FilterRun.h"
 #include "engine/PluginInfo.h"
 #include "formats/FloatText.h"
 
@@ -37,7 +39,7 @@ int AboutCommand(const std::vector<std::string>& args, std::ostream& out, std::o
             return kExitOk;
         }
         const LoadedPlugin plugin("about", options.module);
-        for (const headless::AboutBoxRecord& box : engine::AboutBoxes(plugin))
+        for (const engine::AboutBox& box : engine::ShowAbout(plugin))
             out << box.title << "\n" << box.text << "\n";
         return kExitOk;
     });
@@ -51,8 +53,8 @@ int InfoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
             return kExitOk;
         }
         const LoadedPlugin plugin("info", options.module);
-        const engine::PluginInfo info = engine::DescribePlugin(plugin);
-        const headless::Declaration& declared = info.declared;
+        const engine::PluginInfo info = engine::ReadPluginInfo(plugin);
+        const headless::Declaration& declared = info.declaration;
         out << "resources: " << info.origin << "\n"
             << "PiPL 16000:\n"
             << "  kind  " << declared.kind << "\n"

@@ -4,7 +4,6 @@
 
 #include "document/Document.h"
 #include "engine/JobError.h"
-#include "headless/Host.h"
 
 namespace engine {
 
@@ -37,23 +36,24 @@ void WithStartedPlugin(const LoadedPlugin& plugin, Body&& body) {
 
 }  // namespace
 
-PluginInfo DescribePlugin(const LoadedPlugin& plugin) {
+PluginInfo ReadPluginInfo(const LoadedPlugin& plugin) {
     PluginInfo info;
     info.origin = plugin.resources()->Origin();
     WithStartedPlugin(plugin, [&](headless::Host& host) {
-        info.declared = host.PluginDeclaration();
+        info.declaration = host.PluginDeclaration();
         info.filters = host.Filters();
     });
     return info;
 }
 
-std::vector<headless::AboutBoxRecord> AboutBoxes(const LoadedPlugin& plugin) {
-    std::vector<headless::AboutBoxRecord> boxes;
+std::vector<AboutBox> ShowAbout(const LoadedPlugin& plugin) {
+    std::vector<AboutBox> boxes;
     WithStartedPlugin(plugin, [&](headless::Host& host) {
         const auto item = FamilyAboutItem(host);
         if (!item) throw JobError("the plug-in added no item to a submenu of the About menu");
         CheckAnswer(host, host.MenuGo(plugin.entry(), *item), "\"AI Menu\"/\"AI Go\"");
-        boxes = host.AboutBoxes();
+        for (const headless::AboutBoxRecord& box : host.AboutBoxes())
+            boxes.push_back({box.title, box.text});
     });
     if (boxes.empty()) throw JobError("the plug-in showed no About box for its item");
     return boxes;

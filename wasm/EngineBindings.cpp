@@ -63,8 +63,8 @@ json FailureJson() {
 std::string Describe() {
     try {
         const engine::LoadedPlugin& plugin = Plugin();
-        const auto boxes = engine::AboutBoxes(plugin);
-        const engine::PluginInfo info = engine::DescribePlugin(plugin);
+        const auto boxes = engine::ShowAbout(plugin);
+        const engine::PluginInfo info = engine::ReadPluginInfo(plugin);
         if (info.filters.empty()) throw engine::JobError("the plug-in registered no filter");
         const engine::DialogDescription dialog = engine::DescribeDialog(plugin);
         json fields = json::array();
