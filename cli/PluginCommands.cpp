@@ -77,7 +77,7 @@ int InfoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
         }
         const LoadedPlugin plugin("info", options.module);
         WithStartedPlugin(plugin, [&](headless::Host& host) {
-            const headless::Declaration& declared = host.PluginDeclaration();
+            const winres::Declaration& declared = host.PluginDeclaration();
             out << "resources: " << plugin.resources()->Origin() << "\n"
                 << "PiPL 16000:\n"
                 << "  kind  " << declared.kind << "\n"

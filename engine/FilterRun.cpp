@@ -99,7 +99,7 @@ HostErr PrepareParameters(headless::Host& host, PluginMainProc entry, const Jitt
 
 std::string RunFilter(document::Document& document, PluginMainProc entry,
                       const JitterParams& params, uint32_t seed, const HostSetup& setup,
-                      std::shared_ptr<const headless::ResourceSource> resources,
+                      std::shared_ptr<const winres::ResourceSource> resources,
                       std::ostream* trace) {
     headless::Host host(document, seed);
     if (trace != nullptr) host.LogCalls(true);

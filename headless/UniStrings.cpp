@@ -84,7 +84,7 @@ HostErr EncodeText(const std::u32string& text, int32_t encoding, std::string* by
 std::string Utf8Text(const std::u32string& text) {
     std::string out;
     out.reserve(text.size());
-    for (const char32_t c : text) AppendUtf8(out, c);
+    for (const char32_t c : text) winres::AppendUtf8(out, c);
     return out;
 }
 

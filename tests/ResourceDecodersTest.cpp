@@ -13,7 +13,7 @@
 #include "winres/VersionInfo.h"
 #include "support/ResourceBytes.h"
 
-using namespace headless;
+using namespace winres;
 
 namespace {
 

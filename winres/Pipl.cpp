@@ -5,7 +5,7 @@
 
 #include "winres/ByteReader.h"
 
-namespace headless {
+namespace winres {
 
 std::string FourCCText(uint32_t code) {
     std::string text;
@@ -84,4 +84,4 @@ Pipl DecodePipl(std::span<const uint8_t> bytes, const std::string& where) {
     return pipl;
 }
 
-}  // namespace headless
+}  // namespace winres

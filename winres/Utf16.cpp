@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace headless {
+namespace winres {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -100,4 +100,4 @@ std::u16string Utf16FromUtf8(const std::string& text) {
     return out;
 }
 
-}  // namespace headless
+}  // namespace winres

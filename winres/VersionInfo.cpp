@@ -7,7 +7,7 @@
 #include "winres/ByteReader.h"
 #include "winres/Utf16.h"
 
-namespace headless {
+namespace winres {
 namespace {
 
 constexpr uint16_t kNodeHeadSize = 6;
@@ -165,4 +165,4 @@ std::optional<VersionInfo> FindVersionInfo(const ResourceSource& source, uint16_
                              source.Origin() + ": " + DescribeResource(kVersionType, versionId));
 }
 
-}  // namespace headless
+}  // namespace winres

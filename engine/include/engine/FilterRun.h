@@ -33,10 +33,10 @@ public:
 
     PluginMainProc entry() const { return entry_; }
     // The module's resources (its PiPL, dialog and strings), already checked.
-    const std::shared_ptr<const headless::ResourceSource>& resources() const { return resources_; }
+    const std::shared_ptr<const winres::ResourceSource>& resources() const { return resources_; }
 
 private:
-    std::shared_ptr<const headless::ResourceSource> resources_;
+    std::shared_ptr<const winres::ResourceSource> resources_;
     std::unique_ptr<headless::PluginModule> module_;
     PluginMainProc entry_ = nullptr;
 };
@@ -73,7 +73,7 @@ using HostSetup = std::function<void(headless::Host&)>;
 // line, also when a message fails.
 std::string RunFilter(document::Document& document, PluginMainProc entry,
                       const JitterParams& params, uint32_t seed, const HostSetup& setup,
-                      std::shared_ptr<const headless::ResourceSource> resources,
+                      std::shared_ptr<const winres::ResourceSource> resources,
                       std::ostream* trace = nullptr);
 
 }  // namespace engine

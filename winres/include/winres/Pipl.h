@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace headless {
+namespace winres {
 
 // 'kind' as the integer 0x6B696E64.
 constexpr uint32_t FourCC(const char (&code)[5]) {
@@ -49,4 +49,4 @@ struct Pipl {
 // part of data. Throws ResourceError with where and the offset on bad bytes.
 Pipl DecodePipl(std::span<const uint8_t> bytes, const std::string& where);
 
-}  // namespace headless
+}  // namespace winres

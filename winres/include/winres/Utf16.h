@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace headless {
+namespace winres {
 
 // Appends the UTF-8 bytes of one code point (at most U+10FFFF).
 void AppendUtf8(std::string& out, char32_t c);
@@ -13,4 +13,4 @@ std::string Utf8FromUtf16(const std::u16string& text);
 // Invalid UTF-8 bytes become U+FFFD.
 std::u16string Utf16FromUtf8(const std::string& text);
 
-}  // namespace headless
+}  // namespace winres

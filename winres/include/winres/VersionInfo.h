@@ -15,7 +15,7 @@
 
 #include "winres/ResourceSource.h"
 
-namespace headless {
+namespace winres {
 
 constexpr uint32_t kFixedFileInfoSignature = 0xFEEF04BD;
 
@@ -80,4 +80,4 @@ VersionInfo DecodeVersionInfo(std::span<const uint8_t> bytes, const std::string&
 std::optional<VersionInfo> FindVersionInfo(const ResourceSource& source, uint16_t versionId,
                                            std::optional<uint16_t> language);
 
-}  // namespace headless
+}  // namespace winres
