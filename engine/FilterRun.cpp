@@ -8,6 +8,7 @@
 #include "engine/JobError.h"
 #include "engine/ParametersScript.h"
 #include "engine/PluginWatch.h"
+#include "headless/HostErrors.h"
 #include "headless/PluginResources.h"
 
 #if defined(PELVARO_IN_PROCESS)
@@ -64,17 +65,6 @@ LoadedPlugin::LoadedPlugin(const char* command, const PluginOptions& options) {
     entry_ = WatchedEntry(module_->entry(), command, options.timeoutSeconds);
 }
 
-std::string HostErrText(HostErr code) {
-    const auto bits = static_cast<uint32_t>(code);
-    std::string text = "'";
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        const auto byte = static_cast<char>((bits >> shift) & 0xFF);
-        if (byte < 0x20 || byte > 0x7E) return std::to_string(code);
-        text += byte;
-    }
-    return text + "'";
-}
-
 void CheckAnswer(const headless::Host& host, HostErr code, const char* message) {
     const std::vector<std::string>& problems = host.Problems();
     if (code == kNoErr && problems.empty()) return;
@@ -87,7 +77,7 @@ void CheckAnswer(const headless::Host& host, HostErr code, const char* message) 
             message + ": " + reasons);
     }
     std::string text =
-        std::string("the plug-in answered ") + message + " with " + HostErrText(code);
+        std::string("the plug-in answered ") + message + " with " + headless::HostErrText(code);
     if (!reasons.empty()) text += " after the host failed it: " + reasons;
     throw JobError(text);
 }

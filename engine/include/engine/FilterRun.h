@@ -45,10 +45,6 @@ private:
 // the tool cannot find its own directory.
 std::string DefaultPluginPath();
 
-// A host error code as text: 'STOP' when its four bytes are printable, the
-// number otherwise.
-std::string HostErrText(HostErr code);
-
 // Throws JobError when the plug-in answered message with an error code, or
 // when the host noted a problem while it ran (a dialog it could not show, a
 // string it could not read); the error tells the code and the host's reasons.

@@ -42,4 +42,8 @@ constexpr HostErr kHostInternalErr = FourCharCode('H', 'I', 'N', 'T');   // the 
 // a printable form.
 std::string DescribeHostErr(HostErr code);
 
+// A code as its four characters in quotes when they print ("'STOP'"), else
+// as a decimal number ("0", "-1019133373").
+std::string HostErrText(HostErr code);
+
 }  // namespace headless

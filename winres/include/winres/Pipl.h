@@ -10,17 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace winres {
+#include "winres/FourCC.h"
 
-// 'kind' as the integer 0x6B696E64.
-constexpr uint32_t FourCC(const char (&code)[5]) {
-    return (static_cast<uint32_t>(static_cast<uint8_t>(code[0])) << 24) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(code[1])) << 16) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(code[2])) << 8) |
-           static_cast<uint32_t>(static_cast<uint8_t>(code[3]));
-}
-// "kind", or "0x00000001" when a byte is not printable.
-std::string FourCCText(uint32_t code);
+namespace winres {
 
 struct PiplProperty {
     uint32_t vendor = 0;
