@@ -43,7 +43,6 @@ constexpr Known kKnown[] = {
     {kDuplicateGroupErr, "a menu group of that name exists"},
     {kHasSubMenuErr, "the menu item already has a submenu"},
     {kBadFilterErr, "not a registered filter"},
-    {kNotImplementedErr, "not implemented by this host"},
     {kNoCurrentHostErr, "host called outside a message"},
     {kHostInternalErr, "internal host failure"},
 };

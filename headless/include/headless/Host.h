@@ -171,7 +171,6 @@ public:
     // when the process asked for it (the tests do); one host by LogCalls.
     static void LogCallsByDefault(bool on);
     void LogCalls(bool on);
-    bool LoggingCalls() const;
     // The calls logged so far; throws std::logic_error when the log is off.
     const std::vector<HostCall>& Calls() const;
     std::vector<std::string> CallNames() const;

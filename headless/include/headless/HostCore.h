@@ -204,23 +204,6 @@ void InfallibleVoid(const Op& op, std::string_view detail, Body&& body) {
     }
 }
 
-// An operation this host does not implement yet: logged, open to injected
-// faults, answers kNotImplementedErr.
-inline HostErr NotImplemented(const Op& op) {
-    return Fallible(op, {}, [](HostCore&) { return kNotImplementedErr; });
-}
-
-// A value-returning operation this host does not implement yet: logged,
-// answers fallback.
-template <class R>
-R NotImplementedValue(const Op& op, R fallback) {
-    return Infallible(op, {}, fallback, [fallback](HostCore&) { return fallback; });
-}
-
-inline void NotImplementedVoid(const Op& op) {
-    InfallibleVoid(op, {}, [](HostCore&) {});
-}
-
 // The text of a C string argument for the log.
 inline std::string_view Text(const char* text) { return text != nullptr ? text : "(null)"; }
 
