@@ -35,10 +35,10 @@ std::string DefaultPluginPath() {
     return (directory / kModuleFileName).string();
 }
 
-LoadedPlugin::LoadedPlugin(const char* command, const PluginOptions& options) {
+LoadedPlugin::LoadedPlugin(const PluginOptions& options) {
 #if defined(PELVARO_IN_PROCESS)
     if (!options.plugin) {
-        entry_ = WatchedEntry(&PluginMain, command, options.timeoutSeconds);
+        entry_ = WatchedEntry(&PluginMain, options.timeoutSeconds);
         // Linked in: the resources of the plug-in this build compiled.
         try {
             resources_ = headless::ResourcesFromFile(PELVARO_IN_PROCESS_RES_FILE);
@@ -62,7 +62,7 @@ LoadedPlugin::LoadedPlugin(const char* command, const PluginOptions& options) {
     } catch (const std::exception& error) {
         throw InputError(error.what());  // names the module and the loader's reason
     }
-    entry_ = WatchedEntry(module_->entry(), command, options.timeoutSeconds);
+    entry_ = WatchedEntry(module_->entry(), options.timeoutSeconds);
 }
 
 void CheckAnswer(const headless::Host& host, HostErr code, const char* message) {

@@ -27,9 +27,8 @@ public:
     // Before it loads the module it reads its resources and checks its
     // declaration, as a host does; a refusal is an InputError too.
     // The entry point is watched (PluginWatch.h): a crash or a message that
-    // runs past options.timeoutSeconds ends the process with a report that
-    // begins "pelvaro COMMAND:".
-    LoadedPlugin(const char* command, const PluginOptions& options);
+    // runs past options.timeoutSeconds goes to the front end's handler.
+    explicit LoadedPlugin(const PluginOptions& options);
 
     PluginMainProc entry() const { return entry_; }
     // The module's resources (its PiPL, dialog and strings), already checked.
