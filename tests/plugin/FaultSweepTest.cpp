@@ -134,7 +134,8 @@ TEST(FaultSweep, Startup) {
 TEST(FaultSweep, GetParametersWithOK) {
     Sweep({"AI Get Parameters",
            [](Host& h, PluginMainProc e) {
-               const HostErr started = h.Startup(e);  // the parameters handle is made in the message
+               // The parameters handle is made in the message.
+               const HostErr started = h.Startup(e);
                // A gray range typed upside down, which OK puts in order.
                h.ScriptDialog(engine::ParametersDialogScript({8.0f, 80.0f, 20.0f, 1}));
                return started;
