@@ -31,10 +31,13 @@ declare -A needs=(
   [wine32]="cmake ninja-build g++-mingw-w64-i686 googletest nlohmann-json3-dev rapidjson-dev libc6-i386 libz-mingw-w64 qemu-user-static"
   # Fuzz targets (clang's libFuzzer); they read with the native build's libraries.
   [fuzz]="clang libclang-rt-14-dev"
+  # The web page's browser test in the native suites: headless Chromium driven
+  # by playwright-core from npm (tests/web/node_modules, installed below).
+  [web]="nodejs chromium"
 )
 # Targets made of other targets.
 declare -A includes=(
-  [test]="native inkscape dll structure win64 linux32 wine32"
+  [test]="native inkscape dll structure win64 linux32 wine32 web"
 )
 
 usage() {
@@ -77,8 +80,25 @@ if ((${#missing[@]} > 0)); then
   apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
+# Debian's nodejs comes without npm; a node from elsewhere may bring its own.
+if [[ " ${targets[*]} " == *" web "* ]] && ! command -v npm >/dev/null; then
+  echo "bootstrap: installing npm"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends npm
+fi
+
 for t in "${targets[@]}"; do
   if [ "$t" = wine32 ]; then
     bash "$(dirname "$0")/wine32-root.sh"
+  fi
+  if [ "$t" = web ]; then
+    # The test's node packages, exactly as locked; again when the lock changes.
+    web_tests="$(dirname "$0")/../tests/web"
+    if ! cmp -s "$web_tests/package-lock.json" "$web_tests/node_modules/.package-lock.json.installed"; then
+      echo "bootstrap: npm ci in tests/web"
+      (cd "$web_tests" && npm ci --no-audit --no-fund) &&
+        cp "$web_tests/package-lock.json" "$web_tests/node_modules/.package-lock.json.installed"
+    fi
   fi
 done
