@@ -137,7 +137,9 @@ function showImage(image, svgText, label) {
 }
 
 function showReport(result) {
-  ui.reportText.textContent = result.report?.text?.trim() || "The run finished.";
+  // The CLI's lines without the CLI's own name in front.
+  const text = (result.report?.text ?? "").trim().replace(/^pelvaro run: /gm, "");
+  ui.reportText.textContent = text || "The run finished.";
   ui.warnings.replaceChildren(...(result.warnings ?? []).map((warning) => {
     const item = document.createElement("li");
     item.textContent = warning;
@@ -280,6 +282,11 @@ function listen() {
       setStatus("Press Ctrl+C to copy the selected command line.");
     }
   });
+  for (const image of [ui.beforeImage, ui.afterImage]) {
+    image.addEventListener("error", () => {
+      if (image.src) setStatus(`The browser could not draw ${image.alt}; the result can still be downloaded.`);
+    });
+  }
   ui.zoomIn.addEventListener("click", () => views.zoom(1.25));
   ui.zoomOut.addEventListener("click", () => views.zoom(0.8));
   ui.zoomFit.addEventListener("click", () => views.fit());
