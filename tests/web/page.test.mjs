@@ -112,24 +112,27 @@ function shellWords(line) {
 
 // The page's download, and what the native CLI writes from the command line
 // the page shows, with the document at `input`.
-async function downloadAndCli(input, label) {
+async function downloadAndCli(input, dropped, label) {
   const [download] = await Promise.all([page.tab.waitForEvent("download"), page.tab.click("#download")]);
   const downloaded = await readFile(await download.path());
   const words = shellWords(await page.tab.textContent("#command-line"));
   assert.deepEqual(words.slice(0, 2), ["pelvaro", "run"]);
-  assert.equal(words[2], path.basename(input), "the command line names the dropped file");
+  assert.equal(words[2], dropped, "the command line names the dropped file");
   const outputIndex = words.indexOf("-o") + 1;
   assert.equal(download.suggestedFilename(), words[outputIndex], "the download is saved under the name the command writes");
-  const native = path.join(artifacts, `cli-${label}-${words[outputIndex]}`);
+  const saved = words[outputIndex];
+  const native = path.join(artifacts, `cli-${label}${path.extname(saved)}`);
   words[2] = input;
   words[outputIndex] = native;
   await run(cli, words.slice(1), { maxBuffer: 1 << 26 });
-  return { downloaded, native: await readFile(native), name: download.suggestedFilename(), command: words };
+  return { downloaded, native: await readFile(native), command: Object.assign(words, { saved }) };
 }
 
 const documents = [
   { label: "json", file: () => path.join(fixtures, "small-mosaic.json"), output: "small-mosaic-pelvaro.json" },
-  { label: "svg", file: () => path.join(fixtures, "svg", "mosaic.svg"), output: "mosaic-pelvaro.svg" },
+  // Dropped under a name the command line must quote.
+  { label: "svg", file: () => path.join(fixtures, "svg", "mosaic.svg"), dropAs: "tile mosaic's.svg",
+    output: "tile mosaic's-pelvaro.svg" },
   { label: "usa", file: () => path.join(maps, "usa.svg"), output: "usa-pelvaro.svg", optional: true },
 ];
 
@@ -141,9 +144,10 @@ test("a dropped document follows every change and downloads what the CLI writes"
         t.skip(`${file} is absent: the public maps are test data outside the tree (PELVARO_MAPS)`);
         return;
       }
-      const opened = await runOf(async () => drop(path.basename(file), { bytes: await readFile(file) }));
+      const name = doc.dropAs ?? path.basename(file);
+      const opened = await runOf(async () => drop(name, { bytes: await readFile(file) }));
       assert.equal(opened.error, null);
-      t.diagnostic(`${path.basename(file)}: dropped to preview in ${opened.seconds.toFixed(2)} s`);
+      t.diagnostic(`${name}: dropped to preview in ${opened.seconds.toFixed(2)} s`);
       assert.equal(await page.tab.$eval("#before-image", (image) => image.hidden), false);
 
       const ranged = await runOf(() => page.tab.fill("#field-moveRange", "3"));
@@ -152,13 +156,13 @@ test("a dropped document follows every change and downloads what the CLI writes"
       const rerolled = await runOf(() => page.tab.click("#reroll"));
       assert.equal(rerolled.error, null);
       assert.notEqual(await page.tab.inputValue("#seed"), seed, "re-roll gives a new seed");
-      t.diagnostic(`${path.basename(file)}: re-run after a change in ${rerolled.seconds.toFixed(2)} s`);
+      t.diagnostic(`${name}: re-run after a change in ${rerolled.seconds.toFixed(2)} s`);
 
-      const { downloaded, native, name, command } = await downloadAndCli(file, doc.label);
-      assert.equal(name, doc.output);
+      const { downloaded, native, command } = await downloadAndCli(file, name, doc.label);
+      assert.equal(command.saved, doc.output);
       assert.ok(command.includes("--range") && command[command.indexOf("--range") + 1] === "3");
       assert.ok(downloaded.equals(native),
-        `the page's ${name} (${downloaded.length} bytes) differs from pelvaro ${command.slice(1).join(" ")} ` +
+        `the page's ${command.saved} (${downloaded.length} bytes) differs from pelvaro ${command.slice(1).join(" ")} ` +
         `(${native.length} bytes)`);
       assert.match(await page.tab.textContent("#report-text"), /joints/);
       await page.tab.screenshot({ path: path.join(artifacts, `page-${doc.label}.png`) });

@@ -32,6 +32,7 @@ const state = {
   result: null, // the last successful result: {output, outFormat, name}
   nextKey: 1,
   timer: 0,
+  timerPending: false,
 };
 
 const views = new SyncedViews(
@@ -112,7 +113,8 @@ function syncJointFields() {
 }
 
 function setBusy(busy) {
-  document.body.dataset.state = busy ? "busy" : "idle";
+  // "waiting": a change is due to run once typing pauses.
+  document.body.dataset.state = busy ? "busy" : state.timerPending ? "waiting" : "idle";
   ui.busy.hidden = !busy;
   if (busy) showProgress("reading", -1);
 }
@@ -152,14 +154,21 @@ function showReport(result) {
 function scheduleRun() {
   updateCommand();
   clearTimeout(state.timer);
+  state.timerPending = true;
+  if (!engine.busy) document.body.dataset.state = "waiting";
   state.timer = setTimeout(runNow, debounceMs);
 }
 
 async function runNow() {
   clearTimeout(state.timer);
+  state.timerPending = false;
   const doc = state.pending ?? state.doc;
-  if (!doc || !state.dialog) return;
+  if (!doc || !state.dialog) {
+    if (state.dialog) document.body.dataset.state = "idle";
+    return;
+  }
   if (seedValue() === null) {
+    document.body.dataset.state = "idle";
     showError("The seed is a whole number from 0 to 4294967295. Type one or press Re-roll.");
     return;
   }
