@@ -28,6 +28,11 @@ export class SyncedViews {
       });
       this.#listen(viewport);
     }
+    // A fitted drawing stays fitted when the views change size.
+    this.fitted = false;
+    new ResizeObserver(() => {
+      if (this.fitted) this.fit();
+    }).observe(views[0].viewport);
   }
 
   // A new drawing: fit it once its first picture loads.
@@ -44,6 +49,7 @@ export class SyncedViews {
     this.x = (clientWidth - this.size.width * this.scale) / 2;
     this.y = (clientHeight - this.size.height * this.scale) / 2;
     this.#apply();
+    this.fitted = true;
   }
 
   // Zooms by factor about a point of the viewport (its centre by default).
@@ -56,12 +62,14 @@ export class SyncedViews {
     this.x = cx - (cx - this.x) * applied;
     this.y = cy - (cy - this.y) * applied;
     this.scale = scale;
+    this.fitted = false;
     this.#apply();
   }
 
   pan(dx, dy) {
     this.x += dx;
     this.y += dy;
+    this.fitted = false;
     this.#apply();
   }
 
