@@ -14,10 +14,8 @@ export function commandWords(inputName, outputName, options) {
   words.push("--range", String(options.moveRange));
   words.push("--gray-min", String(options.grayMin), "--gray-max", String(options.grayMax));
   words.push(options.randomFill ? "--fill" : "--no-fill");
-  if (options.weld) {
-    words.push("--weld", String(options.tolerance));
-    if (!options.joinTJunctions) words.push("--no-t-junctions");
-  }
+  // --weld joins T-junctions too.
+  if (options.weld) words.push("--weld", String(options.tolerance));
   if (options.subdivide !== null) words.push("--subdivide", String(options.subdivide));
   return words;
 }

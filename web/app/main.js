@@ -16,7 +16,7 @@ const ui = {
   dropzone: $("dropzone"), fileInput: $("file-input"), fileName: $("file-name"), sizeLimit: $("size-limit"),
   settings: $("settings"), dialogFieldset: $("dialog-fields"), dialogTitle: $("dialog-title"),
   dialogItems: $("dialog-items"), seed: $("seed"), reroll: $("reroll"), weld: $("weld"),
-  tolerance: $("tolerance"), tJunctions: $("t-junctions"), subdivide: $("subdivide"), outFormat: $("out-format"),
+  tolerance: $("tolerance"), subdivide: $("subdivide"), outFormat: $("out-format"),
   download: $("download"), command: $("command-line"), copyCommand: $("copy-command"),
   beforeView: $("before-view"), afterView: $("after-view"), beforeImage: $("before-image"), afterImage: $("after-image"),
   zoomIn: $("zoom-in"), zoomOut: $("zoom-out"), zoomFit: $("zoom-fit"), zoomLevel: $("zoom-level"),
@@ -84,7 +84,8 @@ function runOptions(doc) {
     ...state.dialog.values(),
     weld: ui.weld.checked,
     tolerance: Math.min(1000, Math.max(0, numberOr(ui.tolerance, 0.02))),
-    joinTJunctions: ui.weld.checked && ui.tJunctions.checked,
+    // T-junctions are joined with the weld, as `--weld` does.
+    joinTJunctions: ui.weld.checked,
     subdivide: Number.isFinite(subdivide) && subdivide > 0 ? subdivide : null,
     format: doc.formatOption,
     outFormat: ui.outFormat.value || null,
@@ -109,7 +110,6 @@ function updateCommand() {
 
 function syncJointFields() {
   ui.tolerance.disabled = !ui.weld.checked;
-  ui.tJunctions.disabled = !ui.weld.checked;
 }
 
 function setBusy(busy) {
@@ -278,8 +278,7 @@ function listen() {
   ui.seed.addEventListener("input", scheduleRun);
   ui.reroll.addEventListener("click", reroll);
   ui.weld.addEventListener("change", () => { syncJointFields(); scheduleRun(); });
-  for (const input of [ui.tolerance, ui.tJunctions, ui.subdivide]) input.addEventListener("input", scheduleRun);
-  ui.tJunctions.addEventListener("change", scheduleRun);
+  for (const input of [ui.tolerance, ui.subdivide]) input.addEventListener("input", scheduleRun);
   ui.outFormat.addEventListener("change", runNow);
   ui.download.addEventListener("click", download);
   ui.copyCommand.addEventListener("click", async () => {
