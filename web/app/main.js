@@ -83,7 +83,8 @@ function runOptions(doc) {
     seed: seedValue(),
     ...state.dialog.values(),
     weld: ui.weld.checked,
-    tolerance: Math.min(1000, Math.max(0, numberOr(ui.tolerance, 0.02))),
+    // Without the weld, joints are counted at the CLI's own tolerance.
+    tolerance: ui.weld.checked ? Math.min(1000, Math.max(0, numberOr(ui.tolerance, 0.02))) : undefined,
     // T-junctions are joined with the weld, as `--weld` does.
     joinTJunctions: ui.weld.checked,
     subdivide: Number.isFinite(subdivide) && subdivide > 0 ? subdivide : null,
