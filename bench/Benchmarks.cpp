@@ -14,11 +14,11 @@
 #include "bench/GridMosaic.h"
 #include "bench/GridMosaicSvg.h"
 #include "bench/PlainLoop.h"
-#include "cli/DocumentJson.h"
-#include "cli/FilterRun.h"
-#include "cli/Options.h"
+#include "formats/DocumentJson.h"
+#include "engine/FilterRun.h"
+#include "engine/JobOptions.h"
 #if defined(PELVARO_SVG_DOCUMENTS)
-#include "cli/svg/SvgDocument.h"
+#include "formats/svg/SvgDocument.h"
 #endif
 #include "headless/Host.h"
 #include "jitter/PositionText.h"
@@ -30,7 +30,7 @@ constexpr int64_t kSizes[] = {1000, 10000, 100000, 1000000};
 // Positions of a mosaic's anchors, as the formatter sees them.
 std::vector<RealPoint> Positions(std::size_t count) {
     std::vector<RealPoint> points;
-    for (const headless::Art& art : bench::GridMosaic(count).art)
+    for (const document::Art& art : bench::GridMosaic(count).art)
         for (const PathSegment& segment : art.segments) points.push_back(segment.p);
     return points;
 }
@@ -55,19 +55,19 @@ void PerAnchor(benchmark::State& state, int64_t anchors) {
     state.SetItemsProcessed(state.iterations() * anchors);
 }
 
-const cli::LoadedPlugin& Plugin() {
-    static const cli::LoadedPlugin plugin("bench",
-                                          cli::PluginOptions{});  // the module beside this program
+const engine::LoadedPlugin& Plugin() {
+    static const engine::LoadedPlugin plugin("bench",
+                                          engine::PluginOptions{});  // the module beside this program
     return plugin;
 }
 
 // "AI Go" alone: start-up and parameters happen with the clock paused.
 void AiGo(benchmark::State& state) {
-    const headless::Document mosaic = bench::GridMosaic(static_cast<std::size_t>(state.range(0)));
+    const document::Document mosaic = bench::GridMosaic(static_cast<std::size_t>(state.range(0)));
     const PluginMainProc entry = Plugin().entry();
     for (auto _ : state) {
         state.PauseTiming();
-        headless::Document document = mosaic;
+        document::Document document = mosaic;
         {
             headless::Host host(document, 1);
             host.LoadPlugin(Plugin().resources());
@@ -89,10 +89,10 @@ BENCHMARK(AiGo)
 
 template <bench::PositionFormatter Format>
 void PlainLoop(benchmark::State& state) {
-    const headless::Document mosaic = bench::GridMosaic(static_cast<std::size_t>(state.range(0)));
+    const document::Document mosaic = bench::GridMosaic(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        headless::Document document = mosaic;
+        document::Document document = mosaic;
         state.ResumeTiming();
         bench::PlainJitter(document, kDefaultJitterParams, 1, Format);
         benchmark::DoNotOptimize(document.art.data());
@@ -111,25 +111,25 @@ BENCHMARK(PlainLoop<bench::SnprintfPositionText>)
 // Documents in and out: each format a row of the same shape, on the same
 // mosaic (the SVG one as an editor saves it).
 struct Json {
-    static std::string Text(const headless::Document& mosaic) {
-        return cli::WriteDocumentJson(mosaic);
+    static std::string Text(const document::Document& mosaic) {
+        return formats::WriteDocumentJson(mosaic);
     }
-    static cli::DocumentFile Read(const std::string& text) {
-        return cli::ReadDocumentJson(text, "mosaic.json");
+    static formats::DocumentFile Read(const std::string& text) {
+        return formats::ReadDocumentJson(text, "mosaic.json");
     }
-    static std::string Write(const cli::DocumentFile& file) { return cli::WriteDocumentJson(file); }
+    static std::string Write(const formats::DocumentFile& file) { return formats::WriteDocumentJson(file); }
 };
 
 #if defined(PELVARO_SVG_DOCUMENTS)
 struct Svg {
-    static std::string Text(const headless::Document& mosaic) {
+    static std::string Text(const document::Document& mosaic) {
         return bench::GridMosaicSvg(mosaic);
     }
-    static cli::SvgDocumentFile Read(const std::string& text) {
-        return cli::ReadDocumentSvg(text, "mosaic.svg");
+    static formats::SvgDocumentFile Read(const std::string& text) {
+        return formats::ReadDocumentSvg(text, "mosaic.svg");
     }
-    static std::string Write(const cli::SvgDocumentFile& file) {
-        return cli::WriteDocumentSvg(file);
+    static std::string Write(const formats::SvgDocumentFile& file) {
+        return formats::WriteDocumentSvg(file);
     }
 };
 #endif
@@ -154,7 +154,7 @@ void ReadDocument(benchmark::State& state) {
 template <class Format>
 void WriteDocument(benchmark::State& state) {
     auto file = Format::Read(MosaicText<Format>(state.range(0)));
-    for (headless::Art& art : file.document.art) {
+    for (document::Art& art : file.document.art) {
         for (PathSegment& segment : art.segments) {
             for (RealPoint* point : {&segment.in, &segment.p, &segment.out}) {
                 point->h += 0.5f;

@@ -20,17 +20,17 @@ PathSegment Corner(float x, float y) {
 
 }  // namespace
 
-headless::Document GridMosaic(std::size_t anchors) {
+document::Document GridMosaic(std::size_t anchors) {
     const std::size_t tiles = anchors / 4 > 0 ? anchors / 4 : 1;
     const auto columns = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(tiles))));
-    headless::Document document;
+    document::Document document;
     document.art.reserve(tiles);
     for (std::size_t t = 0; t < tiles; ++t) {
         const auto left = kOrigin + kTile * static_cast<float>(t % columns);
         const auto top = kOrigin + kTile * static_cast<float>(t / columns);
         const float right = kOrigin + kTile * static_cast<float>(t % columns + 1);
         const float bottom = kOrigin + kTile * static_cast<float>(t / columns + 1);
-        headless::Art tile;
+        document::Art tile;
         tile.segments = {Corner(left, top), Corner(right, top), Corner(right, bottom),
                          Corner(left, bottom)};
         tile.style.fillPaint = 1;

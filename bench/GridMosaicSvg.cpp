@@ -1,20 +1,20 @@
 #include "bench/GridMosaicSvg.h"
 
-#include "cli/FloatText.h"
-#include "cli/SvgWriter.h"
+#include "formats/FloatText.h"
+#include "formats/SvgPicture.h"
 
 namespace bench {
 
 namespace {
 
 void AppendNumber(float value, std::string& out) {
-    char text[cli::kFloatTextSize];
-    out.append(text, cli::FloatChars(value, text));
+    char text[formats::kFloatTextSize];
+    out.append(text, formats::FloatChars(value, text));
 }
 
 // Absolute path data of a closed path of corner anchors: H or V where an edge
 // runs along an axis, L elsewhere.
-void AppendPathData(const headless::Art& art, std::string& out) {
+void AppendPathData(const document::Art& art, std::string& out) {
     const auto& segments = art.segments;
     out += "M ";
     AppendNumber(segments[0].p.h, out);
@@ -41,7 +41,7 @@ void AppendPathData(const headless::Art& art, std::string& out) {
 
 }  // namespace
 
-std::string GridMosaicSvg(const headless::Document& mosaic) {
+std::string GridMosaicSvg(const document::Document& mosaic) {
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
         "<!-- a generated mosaic: square tiles sharing corners -->\n"
@@ -53,10 +53,10 @@ std::string GridMosaicSvg(const headless::Document& mosaic) {
         "  <g inkscape:groupmode=\"layer\" inkscape:label=\"Tiles\" id=\"layer1\">\n";
     out.reserve(mosaic.art.size() * 140 + out.size() + 16);
     std::size_t id = 0;
-    for (const headless::Art& art : mosaic.art) {
+    for (const document::Art& art : mosaic.art) {
         if (art.type != kPathArt || art.segments.empty()) continue;
         out += "    <path style=\"fill:";
-        out += cli::SvgFill(art.style);
+        out += formats::SvgFill(art.style);
         out += ";stroke:#000000;stroke-width:0.1\" d=\"";
         AppendPathData(art, out);
         out += "\" id=\"tile";

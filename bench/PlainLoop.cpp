@@ -28,11 +28,11 @@ std::size_t SnprintfPositionText(float x, float y, char* buffer, std::size_t siz
     return length > 0 ? static_cast<std::size_t>(length) : 0;
 }
 
-void PlainJitter(headless::Document& document, const JitterParams& params, uint32_t seed,
+void PlainJitter(document::Document& document, const JitterParams& params, uint32_t seed,
                  PositionFormatter format) {
     std::mt19937 engine(seed);
     std::unordered_map<std::string, Offset> offsets;
-    for (headless::Art& art : document.art) {
+    for (document::Art& art : document.art) {
         if (art.type != kPathArt || !art.selected) continue;
         if (params.moveRange > 0) {
             for (PathSegment& segment : art.segments) {

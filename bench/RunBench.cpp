@@ -28,9 +28,9 @@
 #include "bench/GridMosaic.h"
 #include "bench/GridMosaicSvg.h"
 #include "bench/PlainLoop.h"
-#include "cli/DocumentJson.h"
-#include "cli/Documents.h"
-#include "cli/ExecutablePath.h"
+#include "formats/DocumentJson.h"
+#include "formats/Documents.h"
+#include "engine/ExecutablePath.h"
 #include "cli/FileIO.h"
 
 namespace {
@@ -85,7 +85,7 @@ double PlainLoopCpu(std::size_t anchors) {
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        headless::Document document = bench::GridMosaic(anchors);
+        document::Document document = bench::GridMosaic(anchors);
         const double before = SelfCpu();
         bench::PlainJitter(document, kDefaultJitterParams, 1, &bench::SnprintfPositionText);
         const double cpu = SelfCpu() - before;
@@ -120,9 +120,9 @@ struct Series {
 };
 
 // Bytes the document model holds, counted from its containers.
-std::size_t ModelBytes(const headless::Document& document) {
-    std::size_t bytes = document.art.capacity() * sizeof(headless::Art);
-    for (const headless::Art& art : document.art) {
+std::size_t ModelBytes(const document::Document& document) {
+    std::size_t bytes = document.art.capacity() * sizeof(document::Art);
+    for (const document::Art& art : document.art) {
         bytes += art.segments.capacity() * sizeof(PathSegment);
         if (art.passthrough.capacity() > 15) bytes += art.passthrough.capacity() + 1;
     }
@@ -134,7 +134,7 @@ std::size_t ModelBytes(const headless::Document& document) {
 int main(int argc, char** argv) {
     std::size_t anchors = 1000000;
     int repeat = 5;
-    std::string pelvaro = (cli::ExecutableDirectory() / "pelvaro").string();
+    std::string pelvaro = (engine::ExecutableDirectory() / "pelvaro").string();
     std::string mosaicOnly;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--anchors") == 0) {
@@ -154,11 +154,11 @@ int main(int argc, char** argv) {
     }
 
     if (!mosaicOnly.empty()) {
-        const headless::Document mosaic = bench::GridMosaic(anchors);
-        const bool svg = cli::FormatOf(mosaicOnly, std::nullopt, cli::DocumentFormat::kJson) ==
-                         cli::DocumentFormat::kSvg;
+        const document::Document mosaic = bench::GridMosaic(anchors);
+        const bool svg = formats::FormatOf(mosaicOnly, std::nullopt, formats::DocumentFormat::kJson) ==
+                         formats::DocumentFormat::kSvg;
         cli::WriteFileAtomically(
-            mosaicOnly, svg ? bench::GridMosaicSvg(mosaic) : cli::WriteDocumentJson(mosaic));
+            mosaicOnly, svg ? bench::GridMosaicSvg(mosaic) : formats::WriteDocumentJson(mosaic));
         return 0;
     }
     const fs::path folder =
@@ -176,15 +176,15 @@ int main(int argc, char** argv) {
     };
     std::vector<Input> inputs;
     {
-        const headless::Document mosaic = bench::GridMosaic(anchors);
+        const document::Document mosaic = bench::GridMosaic(anchors);
         const auto write = [&](const char* name, const std::string& text) {
             inputs.push_back({name, (folder / name).string()});
             cli::WriteFileAtomically(inputs.back().path, text);
             std::printf("  input: %s, %.1f MB\n", inputs.back().path.c_str(),
                         static_cast<double>(text.size()) / 1e6);
         };
-        write("mosaic.json", cli::WriteDocumentJson(mosaic));
-        if (cli::SvgDocumentsAvailable()) write("mosaic.svg", bench::GridMosaicSvg(mosaic));
+        write("mosaic.json", formats::WriteDocumentJson(mosaic));
+        if (formats::SvgDocumentsAvailable()) write("mosaic.svg", bench::GridMosaicSvg(mosaic));
     }
     malloc_trim(0);
     std::fflush(stdout);
@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
         plain.values.push_back(PlainLoopCpu(anchors));
     }
     fs::remove_all(folder);
-    const headless::Document mosaic = bench::GridMosaic(anchors);
+    const document::Document mosaic = bench::GridMosaic(anchors);
 
     const auto seconds = [&](const std::string& what, const Series& series) {
         std::printf("  %-44s %9.3f s  %7.0f ns/anchor  (%.3f to %.3f s)\n", what.c_str(),

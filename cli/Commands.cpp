@@ -11,22 +11,37 @@
 #include <utility>
 
 #include "cli/DemoDrawing.h"
-#include "cli/DocumentJson.h"
-#include "cli/Documents.h"
 #include "cli/FileIO.h"
-#include "cli/FilterRun.h"
-#include "cli/FloatText.h"
 #include "cli/Guarded.h"
-#include "cli/InputError.h"
-#include "cli/Joints.h"
 #include "cli/MappedFile.h"
-#include "cli/Mosaic.h"
 #include "cli/Options.h"
 #include "cli/PluginCommands.h"
 #include "cli/Progress.h"
-#include "cli/SvgWriter.h"
+#include "document/InputError.h"
+#include "document/Mosaic.h"
+#include "engine/FilterRun.h"
+#include "engine/Job.h"
+#include "engine/JobError.h"
+#include "formats/DocumentJson.h"
+#include "formats/Documents.h"
+#include "formats/FloatText.h"
+#include "formats/SvgPicture.h"
 
 namespace cli {
+
+using document::BuiltInMosaic;
+using document::InputError;
+using engine::HostSetup;
+using engine::JobError;
+using engine::LoadedPlugin;
+using engine::RunFilter;
+using formats::DocumentFormat;
+using formats::FloatText;
+using formats::FormatOf;
+using formats::SniffFormat;
+using formats::SvgDocumentsAvailable;
+using formats::WriteDocumentJson;
+using formats::WriteSvg;
 
 const char* const kUsage =
     "usage: pelvaro <command> [options]\n"
@@ -65,32 +80,6 @@ std::string ReadStandardInput() {
     return std::move(content).str();
 }
 
-// The joints of the document before the run, welded when asked.
-struct JointRun {
-    std::vector<Joint> joints;
-    std::size_t welded = 0;  // anchors the weld moved
-};
-
-JointRun BeforeRun(headless::Document& document, const FilterOptions& filter) {
-    JointRun run;
-    run.joints = FindJoints(document, filter.jointTolerance);
-    if (filter.weld) run.welded = Weld(document, run.joints);
-    return run;
-}
-
-std::string JointReport(const JointRun& run, const headless::Document& after,
-                        const FilterOptions& filter) {
-    const std::string tolerance = FloatText(static_cast<float>(filter.jointTolerance));
-    const std::size_t split = CountSplit(after, run.joints, filter.jointTolerance);
-    std::string text = "joints: " + std::to_string(run.joints.size()) +
-                       " between selected paths (anchors within " + tolerance + ")";
-    if (filter.weld) text += ", " + std::to_string(run.welded) + " anchors welded";
-    if (split == 0) return text + "; the run kept every one";
-    text += "; the run split " + std::to_string(split);
-    if (!filter.weld) text += " (--weld " + tolerance + " keeps them joined)";
-    return text;
-}
-
 void WarnIfHeld(const char* command, const std::string& held, std::ostream& err) {
     if (!held.empty()) {
         err << "pelvaro " << command << ": warning: the plug-in left held: " << held << "\n";
@@ -99,14 +88,14 @@ void WarnIfHeld(const char* command, const std::string& held, std::ostream& err)
 
 }  // namespace
 
-RunSummary Summarize(const headless::Document& before, const headless::Document& after) {
+RunSummary Summarize(const document::Document& before, const document::Document& after) {
     RunSummary summary;
     // Anchors of the selected paths by position before the run, and where each went.
     std::map<std::pair<float, float>, std::vector<RealPoint>> moved;
     const std::size_t count = std::min(before.art.size(), after.art.size());
     for (std::size_t a = 0; a < count; ++a) {
-        const headless::Art& was = before.art[a];
-        const headless::Art& is = after.art[a];
+        const document::Art& was = before.art[a];
+        const document::Art& is = after.art[a];
         if (was.type != kPathArt) continue;
         ++summary.paths;
         if (was.selected) ++summary.selectedPaths;
@@ -162,28 +151,22 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
             FormatOf(fromStdin ? "" : options.input, options.format, SniffFormat(text));
         const DocumentFormat outFormat =
             FormatOf(options.output == "-" ? "" : options.output, options.format, inFormat);
-        LoadedDocument loaded = LoadedDocument::Read(text, inputName, inFormat, options.ids);
+        engine::Job job(text, inputName, inFormat, options.ids);
+        formats::LoadedDocument& loaded = job.loaded();
         // An SVG's markup is freed while the filter runs and read again to be
         // written, from a regular file or the text piped in (a FIFO cannot be
         // read twice).
         if (fromStdin || std::filesystem::is_regular_file(options.input)) loaded.SetMarkupAside();
         mapped.reset();
         progress.Clear();
-        for (const std::string& warning : loaded.warnings())
-            err << "pelvaro run: " << warning << "\n";
+        for (const std::string& warning : job.warnings()) err << "pelvaro run: " << warning << "\n";
 
         const LoadedPlugin plugin("run", options.filter);
-        const uint32_t seed = options.filter.seed ? *options.filter.seed : PickSeed();
-        if (!options.filter.seed) err << "seed: " << seed << "\n";
-        headless::Document& document = loaded.document();
-        progress.Phase("finding joints");
-        JointRun joints = BeforeRun(document, options.filter);
-        progress.Phase("filtering");
-        const HostSetup watched = [&](headless::Host& host) {
-            if (setup) setup(host);
-            host.OnArtReached(
-                [&progress](std::size_t n, std::size_t total) { progress.Fraction(n, total); });
-        };
+        engine::FilterOptions filter = options.filter;
+        if (!filter.seed) {
+            filter.seed = PickSeed();
+            err << "seed: " << *filter.seed << "\n";
+        }
         // The trace is a log, not a document: written as it comes, kept when
         // the run fails, which is when it helps most.
         std::ofstream trace;
@@ -191,16 +174,23 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
             trace.open(*options.trace, std::ios::binary | std::ios::trunc);
             if (!trace) throw JobError("cannot write the trace '" + *options.trace + "'");
         }
-        const std::string held =
-            RunFilter(document, plugin.entry(), options.filter.params, seed, watched,
-                      plugin.resources(), options.trace ? &trace : nullptr);
+        engine::JobHooks hooks;
+        hooks.setup = setup;
+        hooks.trace = options.trace ? &trace : nullptr;
+        hooks.progress = [&progress](std::string_view phase, std::size_t done, std::size_t total) {
+            if (total != 0) {
+                progress.Fraction(done, total);
+            } else {
+                progress.Phase(phase == "joints" ? "finding joints" : std::string(phase));
+            }
+        };
+        const engine::JobReport& report = job.Run(plugin, filter, hooks);
         if (options.trace && !trace.flush()) {
             throw JobError("cannot write the trace '" + *options.trace + "'");
         }
         progress.Clear();
-        WarnIfHeld("run", held, err);
-        err << "pelvaro run: " << JointReport(joints, document, options.filter) << "\n";
-        joints = {};  // reported: its memory is the writer's now
+        WarnIfHeld("run", report.held, err);
+        err << "pelvaro run: " << report.joints.Text() << "\n";
         progress.Phase("writing " +
                        (options.output == "-" ? std::string("standard output") : options.output));
         if (loaded.markupSetAside() && outFormat == DocumentFormat::kSvg) {
@@ -226,8 +216,8 @@ int DemoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
             out << UsageOf("demo");
             return kExitOk;
         }
-        const headless::Document before = BuiltInMosaic();
-        headless::Document after = before;
+        const document::Document before = BuiltInMosaic();
+        document::Document after = before;
         const LoadedPlugin plugin("demo", options.filter);
         const uint32_t seed = options.filter.seed.value_or(kDemoSeed);
         const JitterParams& params = options.filter.params;
@@ -254,20 +244,17 @@ int DemoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
             const std::string drawing = DemoDrawing();
             files.emplace_back("drawing.svg", drawing);
             for (const bool weld : {false, true}) {
-                LoadedDocument loaded =
-                    LoadedDocument::Read(drawing, "drawing.svg", DocumentFormat::kSvg, {});
-                FilterOptions filter = options.filter;
+                engine::FilterOptions filter = options.filter;
                 filter.weld = weld;
-                const JointRun joints = BeforeRun(loaded.document(), filter);
-                WarnIfHeld("demo",
-                           RunFilter(loaded.document(), plugin.entry(), params, seed, {},
-                                     plugin.resources()),
-                           err);
+                filter.seed = seed;
+                engine::Job job(drawing, "drawing.svg", DocumentFormat::kSvg, {});
+                const engine::JobReport& report = job.Run(plugin, filter);
+                WarnIfHeld("demo", report.held, err);
                 drawingReport += std::string("  drawing.svg") +
-                                 (weld ? " welded:  " : ":         ") +
-                                 JointReport(joints, loaded.document(), filter) + "\n";
+                                 (weld ? " welded:  " : ":         ") + report.joints.Text() +
+                                 "\n";
                 files.emplace_back(weld ? "drawing-welded.svg" : "drawing-after.svg",
-                                   loaded.Write(DocumentFormat::kSvg));
+                                   job.loaded().Write(DocumentFormat::kSvg));
             }
         }
         std::string written;

@@ -11,13 +11,17 @@
 #include <sstream>
 #include <system_error>
 
-#include "cli/InputError.h"
+#include "document/InputError.h"
+#include "engine/JobError.h"
 
 #if !defined(_WIN32)
 #include <unistd.h>
 #endif
 
 namespace cli {
+
+using document::InputError;
+using engine::JobError;
 
 namespace fs = std::filesystem;
 

@@ -4,10 +4,14 @@
 #include <new>
 
 #include "cli/Commands.h"
-#include "cli/InputError.h"
+#include "document/InputError.h"
+#include "engine/JobError.h"
 #include "headless/PluginResources.h"
 
 namespace cli {
+
+using document::InputError;
+using engine::JobError;
 
 int ReportCurrentError(const char* command, std::ostream& err) {
     err << "pelvaro " << command << ": ";

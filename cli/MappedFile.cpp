@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "cli/FileIO.h"
-#include "cli/InputError.h"
+#include "document/InputError.h"
 
 #if defined(__unix__)
 #include <fcntl.h>
@@ -14,6 +14,8 @@
 #endif
 
 namespace cli {
+
+using document::InputError;
 
 #if defined(__unix__)
 namespace {

@@ -6,10 +6,16 @@
 #include <initializer_list>
 #include <utility>
 
-#include "cli/FloatText.h"
-#include "cli/InputError.h"
+#include "formats/FloatText.h"
+#include "document/InputError.h"
 
 namespace cli {
+
+using formats::ParseFloat;
+
+using formats::FloatParse;
+using formats::FloatText;
+using document::InputError;
 
 namespace {
 

@@ -3,12 +3,17 @@
 #include <optional>
 
 #include "cli/Commands.h"
-#include "cli/FilterRun.h"
+#include "engine/FilterRun.h"
 #include "cli/Guarded.h"
-#include "cli/InputError.h"
+#include "document/InputError.h"
+#include "engine/JobError.h"
 #include "cli/Options.h"
 
 namespace cli {
+
+using engine::CheckAnswer;
+using engine::JobError;
+using engine::LoadedPlugin;
 
 namespace {
 
@@ -29,7 +34,7 @@ std::optional<MenuItemHandle> FamilyAboutItem(const headless::Host& host) {
 // Runs body with the plug-in started in a fresh host, then shuts it down.
 template <class Body>
 void WithStartedPlugin(const LoadedPlugin& plugin, Body&& body) {
-    headless::Document document;
+    document::Document document;
     headless::Host host(document, 0);
     host.LoadPlugin(plugin.resources());
     CheckAnswer(host, host.Startup(plugin.entry()), "\"SP Interface\"/\"Startup\"");

@@ -7,14 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "cli/InputError.h"
+#include "document/InputError.h"
 #include PELVARO_FUZZ_HEADER
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
         (void)PELVARO_FUZZ_READER(text, "fuzz-input");
-    } catch (const cli::InputError&) {
+    } catch (const document::InputError&) {
         // Bad input, told as such: what the reader is for.
     }
     return 0;

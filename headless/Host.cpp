@@ -8,6 +8,8 @@
 
 namespace headless {
 
+using document::Document;
+
 using detail::HostCore;
 
 namespace {

@@ -12,6 +12,8 @@
 
 namespace headless::detail {
 
+using document::Art;
+
 namespace {
 
 // Freed memory held back before it goes back to the allocator.

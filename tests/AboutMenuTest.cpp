@@ -16,7 +16,7 @@
 
 namespace {
 
-using headless::Document;
+using document::Document;
 using headless::Host;
 using headless::HostCall;
 using headless::MenuGroupRecord;

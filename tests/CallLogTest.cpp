@@ -14,7 +14,7 @@ namespace {
 
 TEST(CallLog, OffItKeepsNothingYetFaultsStillStrike) {
     testing_support::PluginUnderTest plugin;
-    headless::Document document;
+    document::Document document;
     document.art = {testing_support::Square(0, 0, 10, true)};
     testing_support::PluginHost host(document, 3);
     host.LogCalls(false);
@@ -33,7 +33,7 @@ TEST(CallLog, OffItKeepsNothingYetFaultsStillStrike) {
 
 TEST(CallLog, OnItRecordsEachCallWithItsDetailAndAnswer) {
     testing_support::PluginUnderTest plugin;
-    headless::Document document;
+    document::Document document;
     document.art = {testing_support::Square(0, 0, 10, true)};
     testing_support::PluginHost host(document, 3);
     host.LogCalls(true);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
-#include "cli/InputError.h"
+#include "document/InputError.h"
 #include "cli/Options.h"
 
 namespace {

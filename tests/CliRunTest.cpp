@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "cli/Commands.h"
-#include "cli/DocumentJson.h"
+#include "formats/DocumentJson.h"
 #include "cli/FileIO.h"
-#include "cli/FilterRun.h"
-#include "cli/Mosaic.h"
+#include "engine/FilterRun.h"
+#include "document/Mosaic.h"
 #include "support/CliRunner.h"
 #include "support/TempDir.h"
 
@@ -33,7 +33,7 @@ using testing_support::TempDir;
 using testing_support::With;
 
 // "pelvaro run" with args.
-Outcome RunTool(const Args& args, const cli::HostSetup& setup = {}) {
+Outcome RunTool(const Args& args, const engine::HostSetup& setup = {}) {
     return testing_support::RunCli(With({"run"}, args), setup);
 }
 
@@ -53,8 +53,8 @@ TEST(CliRun, SameSeedSameOutputOtherSeedOtherOutput) {
     EXPECT_EQ(a, cli::ReadTextFile(dir / "b.json"));
     EXPECT_NE(a, cli::ReadTextFile(dir / "c.json"));
 
-    const cli::DocumentFile before = cli::ReadDocumentJson(cli::ReadTextFile(kMosaic), "in");
-    const cli::DocumentFile after = cli::ReadDocumentJson(a, "a.json");
+    const formats::DocumentFile before = formats::ReadDocumentJson(cli::ReadTextFile(kMosaic), "in");
+    const formats::DocumentFile after = formats::ReadDocumentJson(a, "a.json");
     ASSERT_EQ(after.document.art.size(), before.document.art.size());
     // The selected squares meet at (20, 0) and (20, 20) and still do.
     const auto& left = after.document.art[0].segments;
@@ -113,7 +113,7 @@ TEST(CliRun, BadInputLeavesOutAsItWas) {
     struct Case {
         const char* name;
         Args args;
-        cli::HostSetup setup;
+        engine::HostSetup setup;
         const char* fragment;
         int status;
     };
@@ -183,7 +183,7 @@ TEST(CliRun, HostErrorCodesAsText) {
         {FourCharCode('A', 'B', 'C', '\x7F'), "1094861695"},
         {FourCharCode('\xC3', 'A', 'B', 'C'), "-1019133373"},
     };
-    for (const Case& c : cases) EXPECT_EQ(cli::HostErrText(c.code), c.text) << c.code;
+    for (const Case& c : cases) EXPECT_EQ(engine::HostErrText(c.code), c.text) << c.code;
 }
 
 // --trace is how a plug-in author sees what the plug-in asked of the host;
@@ -193,7 +193,7 @@ TEST(CliRun, TraceWritesEveryHostCallAlsoWhenTheRunFails) {
     const HostErr stop = FourCharCode('S', 'T', 'O', 'P');
     struct Case {
         const char* name;
-        cli::HostSetup setup;
+        engine::HostSetup setup;
         int status;
         std::vector<std::string> lines;  // each must be in the trace
     };
@@ -239,8 +239,8 @@ TEST(CliDemo, WritesFourFilesAndRepeats) {
     }
 
     const auto before =
-        cli::ReadDocumentJson(cli::ReadTextFile(dir / "first/before.json"), "before.json");
-    const auto after = cli::ReadDocumentJson(cli::ReadTextFile(dir / "first/after.json"), "after");
+        formats::ReadDocumentJson(cli::ReadTextFile(dir / "first/before.json"), "before.json");
+    const auto after = formats::ReadDocumentJson(cli::ReadTextFile(dir / "first/after.json"), "after");
     const cli::RunSummary s = cli::Summarize(before.document, after.document);
     EXPECT_GT(s.sharedPositions, 10);
     EXPECT_EQ(s.sharedKept, s.sharedPositions);  // adjoining tiles still adjoin

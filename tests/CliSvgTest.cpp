@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "cli/SvgWriter.h"
+#include "formats/SvgPicture.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ PathSegment At(float x, float y) {
     return s;
 }
 
-headless::Art Path(std::vector<PathSegment> segments, bool closed) {
-    headless::Art art;
+document::Art Path(std::vector<PathSegment> segments, bool closed) {
+    document::Art art;
     art.segments = std::move(segments);
     art.closed = closed;
     return art;
@@ -36,7 +36,7 @@ TEST(CliSvg, EdgesAreLinesOnlyWhenBothHandlesSitOnTheirAnchors) {
     firstInOff.in = {-2, 1};
     struct Case {
         const char* name;
-        headless::Art path;
+        document::Art path;
         const char* data;
     };
     const Case cases[] = {
@@ -53,7 +53,7 @@ TEST(CliSvg, EdgesAreLinesOnlyWhenBothHandlesSitOnTheirAnchors) {
         {"one closed segment", Path({At(1.5f, -2)}, true), "M 1.5 -2 Z"},
         {"no segments", Path({}, true), ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(cli::SvgPathData(c.path), c.data) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(formats::SvgPathData(c.path), c.data) << c.name;
 }
 
 TEST(CliSvg, FillsMapGrayToLuminanceAndNoPaintToNone) {
@@ -78,24 +78,24 @@ TEST(CliSvg, FillsMapGrayToLuminanceAndNoPaintToNone) {
         style.fillPaint = c.paint;
         style.fillColorKind = c.kind;
         for (int i = 0; i < 4; ++i) style.fillColor[i] = c.levels[i];
-        EXPECT_EQ(cli::SvgFill(style), c.fill) << c.kind << " " << c.levels[0];
+        EXPECT_EQ(formats::SvgFill(style), c.fill) << c.kind << " " << c.levels[0];
     }
 }
 
 TEST(CliSvg, PictureHoldsEveryPathInsideItsViewBox) {
-    headless::Document document;
-    headless::Art gray = Path({At(-20, 5), At(80, 5), At(80, 45)}, true);
+    document::Document document;
+    document::Art gray = Path({At(-20, 5), At(80, 5), At(80, 45)}, true);
     gray.style.fillPaint = 1;
     gray.style.fillColor[0] = 1.0f;
     PathSegment bulge = At(80, 45);
     bulge.out = {95, 60};  // a handle beyond the anchors still fits
-    headless::Art open = Path({bulge, At(0, 45)}, false);
+    document::Art open = Path({bulge, At(0, 45)}, false);
     open.selected = false;
-    headless::Art text;
+    document::Art text;
     text.type = 0;
     document.art = {gray, open, text, Path({}, true)};
 
-    const std::string svg = cli::WriteSvg(document);
+    const std::string svg = formats::WriteSvg(document);
     std::size_t paths = 0;
     for (auto at = svg.find("<path "); at != std::string::npos; at = svg.find("<path ", at + 1))
         ++paths;
@@ -168,9 +168,9 @@ TEST(CliSvg, EveryFiniteDocumentGivesAValidPicture) {
         {"one point", {At(3, 4)}},
     };
     for (const Case& c : cases) {
-        headless::Document document;
+        document::Document document;
         document.art = {Path(c.segments, true)};
-        ExpectValidPicture(cli::WriteSvg(document), c.what);
+        ExpectValidPicture(formats::WriteSvg(document), c.what);
     }
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 using headless::DialogAction;
 using headless::DialogRun;
-using headless::Document;
+using document::Document;
 using headless::Host;
 using testing_support::AcquireFor;
 using testing_support::PluginHost;

@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "cli/DocumentJson.h"
+#include "formats/DocumentJson.h"
 #include "cli/FileIO.h"
-#include "cli/FloatText.h"
-#include "cli/InputError.h"
-#include "cli/JsonTree.h"
+#include "formats/FloatText.h"
+#include "document/InputError.h"
+#include "formats/JsonTree.h"
 
 namespace {
 
-using cli::DocumentFile;
-using cli::ReadDocumentJson;
-using cli::WriteDocumentJson;
+using formats::DocumentFile;
+using formats::ReadDocumentJson;
+using formats::WriteDocumentJson;
 
 std::string Fixture(const char* name) {
     return cli::ReadTextFile(std::string(PELVARO_FIXTURES) + "/" + name);
@@ -33,7 +33,7 @@ std::string Refusal(const std::string& text) {
     try {
         ReadDocumentJson(text, "doc.json");
         ADD_FAILURE() << "accepted: " << text.substr(0, 200);
-    } catch (const cli::InputError& error) {
+    } catch (const document::InputError& error) {
         return error.what();
     }
     return "";
@@ -41,7 +41,7 @@ std::string Refusal(const std::string& text) {
 
 bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
-void ExpectSameSegments(const headless::Art& a, const headless::Art& b) {
+void ExpectSameSegments(const document::Art& a, const document::Art& b) {
     ASSERT_EQ(a.segments.size(), b.segments.size());
     for (std::size_t s = 0; s < a.segments.size(); ++s) {
         const PathSegment& x = a.segments[s];
@@ -57,7 +57,7 @@ void ExpectSameSegments(const headless::Art& a, const headless::Art& b) {
 TEST(DocumentJson, MissingMembersTakeTheirDefaults) {
     const DocumentFile file = ReadDocumentJson(Fixture("defaults.json"), "defaults.json");
     ASSERT_EQ(file.document.art.size(), 1u);
-    const headless::Art& art = file.document.art[0];
+    const document::Art& art = file.document.art[0];
     EXPECT_EQ(art.type, kPathArt);
     EXPECT_TRUE(art.selected);
     EXPECT_TRUE(art.closed);
@@ -82,8 +82,8 @@ TEST(DocumentJson, MissingMembersTakeTheirDefaults) {
 }
 
 TEST(DocumentJson, EveryKnownMemberRoundTrips) {
-    headless::Document document;
-    headless::Art open;
+    document::Document document;
+    document::Art open;
     open.selected = false;
     open.closed = false;
     PathSegment curve{};
@@ -97,13 +97,13 @@ TEST(DocumentJson, EveryKnownMemberRoundTrips) {
     open.style.fillColor[0] = 0.2f;
     open.style.fillColor[1] = 1.0f;
     open.style.fillColor[2] = 0.0f;
-    headless::Art gray = open;
+    document::Art gray = open;
     gray.style.fillColorKind = kGrayColor;
     gray.style.fillColor[0] = 0.75f;
-    headless::Art cmyk = open;
+    document::Art cmyk = open;
     cmyk.style.fillColorKind = kFourColor;
     cmyk.style.fillColor[3] = 0.5f;
-    headless::Art unfilled = open;
+    document::Art unfilled = open;
     unfilled.style = PathStyle{};
     document.art = {open, gray, cmyk, unfilled};
 
@@ -111,8 +111,8 @@ TEST(DocumentJson, EveryKnownMemberRoundTrips) {
     const DocumentFile back = ReadDocumentJson(text, "back");
     ASSERT_EQ(back.document.art.size(), 4u);
     for (std::size_t a = 0; a < 4; ++a) {
-        const headless::Art& x = document.art[a];
-        const headless::Art& y = back.document.art[a];
+        const document::Art& x = document.art[a];
+        const document::Art& y = back.document.art[a];
         EXPECT_EQ(y.selected, x.selected);
         EXPECT_EQ(y.closed, x.closed);
         EXPECT_EQ(y.style.fillPaint, x.style.fillPaint) << a;
@@ -174,14 +174,14 @@ TEST(FloatText, IsTheShortestTextThatReadsBack) {
         {std::numeric_limits<float>::denorm_min(), "1e-45"},
         {std::numeric_limits<float>::max(), "3.4028235e+38"},
     };
-    for (const Case& c : cases) EXPECT_EQ(cli::FloatText(c.value), c.text);
+    for (const Case& c : cases) EXPECT_EQ(formats::FloatText(c.value), c.text);
 }
 
 TEST(FloatText, EveryFiniteFloatSurvivesTheDocument) {
     // Random bit patterns cover every exponent, subnormals and both zeros.
     std::mt19937 random(5);
-    headless::Document document;
-    headless::Art art;
+    document::Document document;
+    document::Art art;
     for (int i = 0; i < 3000; ++i) {
         float values[6];
         for (float& v : values) {
@@ -211,8 +211,8 @@ TEST(FloatText, RepeatedFloatsKeepTheirOwnText) {
         if (!std::isfinite(v)) continue;
         values.insert(values.end(), {v, v, -v, values[random() % values.size()]});
     }
-    headless::Document document;
-    headless::Art art;
+    document::Document document;
+    document::Art art;
     for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
         PathSegment s{};
         s.p = s.in = {values[i], values[i + 1]};
@@ -247,7 +247,7 @@ TEST(FloatText, DecimalsReadAsTheNearestFloat) {
     };
     for (const Case& c : cases) {
         float value = 0.0f;
-        ASSERT_EQ(cli::ParseFloat(c.text, value), cli::FloatParse::kOk) << c.text;
+        ASSERT_EQ(formats::ParseFloat(c.text, value), formats::FloatParse::kOk) << c.text;
         EXPECT_TRUE(SameBits(value, c.value)) << c.text << " read as " << value;
     }
     // Random decimals of 1 to 17 digits against the C library's reader.
@@ -261,7 +261,7 @@ TEST(FloatText, DecimalsReadAsTheNearestFloat) {
             text += static_cast<char>('0' + random() % 10);
         }
         float value = 0.0f;
-        ASSERT_EQ(cli::ParseFloat(text, value), cli::FloatParse::kOk) << text;
+        ASSERT_EQ(formats::ParseFloat(text, value), formats::FloatParse::kOk) << text;
         EXPECT_TRUE(SameBits(value, std::strtof(text.c_str(), nullptr))) << text;
     }
 }

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "cli/ParametersScript.h"
+#include "engine/ParametersScript.h"
 #include "runtime/PluginGlobals.h"
 #include "support/HostCalls.h"
 #include "support/Parameters.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-using headless::Document;
+using document::Document;
 using headless::Host;
 using headless::HostCall;
 using testing_support::kInjected;
@@ -134,7 +134,7 @@ TEST(FaultSweep, GetParametersWithOK) {
            [](Host& h, PluginMainProc e) {
                ASSERT_EQ(h.Startup(e), kNoErr);  // the parameters handle is made in the message
                // A gray range typed upside down, which OK puts in order.
-               h.ScriptDialog(cli::ParametersDialogScript({8.0f, 80.0f, 20.0f, 1}));
+               h.ScriptDialog(engine::ParametersDialogScript({8.0f, 80.0f, 20.0f, 1}));
            },
            [](Host& h, PluginMainProc e) { return h.FilterGetParameters(e); }});
 }

@@ -71,7 +71,7 @@ TEST(PluginModule, AMissingModuleNamesItsPath) {
 }
 
 TEST(HostWithoutPlugin, SendsNoMessageBeforeItHasReadAPluginsResources) {
-    headless::Document document;
+    document::Document document;
     headless::Host host(document, 1);  // no LoadPlugin
     bool ran = false;
     EXPECT_THROW(testing_support::RunInMessage(host, [&](MessageData&) { ran = true; }),

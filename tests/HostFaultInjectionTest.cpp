@@ -15,7 +15,7 @@
 
 namespace {
 
-using headless::Document;
+using document::Document;
 using headless::HostCall;
 using testing_support::HostTest;
 using testing_support::kInjected;

@@ -17,10 +17,10 @@ using testing_support::SetParameters;
 
 TEST(HostSmoke, TheModuleRunsTheFilterAndLeavesNothingHeld) {
     testing_support::PluginUnderTest plugin;
-    headless::Document document;
+    document::Document document;
     document.art = {testing_support::Square(0, 0, 10, true),
                     testing_support::Square(10, 0, 10, true)};
-    const headless::Document before = document;
+    const document::Document before = document;
 
     PluginHost host(document, 2024);
     ASSERT_EQ(host.Startup(plugin.entry()), kNoErr);
@@ -57,7 +57,7 @@ namespace {
 
 TEST(HostSmoke, ProgressFollowsThePlugInThroughTheDocument) {
     testing_support::PluginUnderTest plugin;
-    headless::Document document;
+    document::Document document;
     for (int i = 0; i < 1000; ++i)
         document.art.push_back(testing_support::Square(
             10.0f * static_cast<float>(i % 40), 10.0f * static_cast<float>(i / 40), 10, true));

@@ -20,7 +20,7 @@
 
 namespace {
 
-using headless::Document;
+using document::Document;
 using headless::Host;
 using testing_support::PluginHost;
 using testing_support::RunInMessage;

@@ -12,7 +12,7 @@
 
 namespace {
 
-using headless::Document;
+using document::Document;
 using headless::Host;
 using testing_support::Acquire;
 using testing_support::HostTest;

@@ -13,8 +13,8 @@
 
 namespace {
 
-using headless::Art;
-using headless::Document;
+using document::Art;
+using document::Document;
 using testing_support::Corner;
 using testing_support::PluginHost;
 using testing_support::PluginUnderTest;

@@ -8,18 +8,18 @@
 #include <tuple>
 #include <vector>
 
-#include "cli/Joints.h"
+#include "document/Joints.h"
 
 namespace {
 
 using Pair = std::tuple<uint32_t, uint32_t, uint32_t, uint32_t>;
 
-Pair AsPair(const cli::Joint& joint) {
+Pair AsPair(const document::Joint& joint) {
     return {joint.a.art, joint.a.segment, joint.b.art, joint.b.segment};
 }
 
 // Every pair of anchors of two different selected paths, measured directly.
-std::vector<Pair> EveryJoint(const headless::Document& document, double tolerance) {
+std::vector<Pair> EveryJoint(const document::Document& document, double tolerance) {
     std::vector<Pair> pairs;
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         for (uint32_t b = a + 1; b < document.art.size(); ++b) {
@@ -39,16 +39,16 @@ std::vector<Pair> EveryJoint(const headless::Document& document, double toleranc
     return pairs;
 }
 
-std::vector<Pair> Found(const headless::Document& document, double tolerance) {
+std::vector<Pair> Found(const document::Document& document, double tolerance) {
     std::vector<Pair> pairs;
-    for (const cli::Joint& joint : cli::FindJoints(document, tolerance))
+    for (const document::Joint& joint : document::FindJoints(document, tolerance))
         pairs.push_back(AsPair(joint));
     std::sort(pairs.begin(), pairs.end());
     return pairs;
 }
 
-headless::Art PathThrough(const std::vector<RealPoint>& points) {
-    headless::Art art;
+document::Art PathThrough(const std::vector<RealPoint>& points) {
+    document::Art art;
     for (const RealPoint& p : points) {
         PathSegment segment{};
         segment.p = segment.in = segment.out = p;
@@ -59,12 +59,12 @@ headless::Art PathThrough(const std::vector<RealPoint>& points) {
 
 // Clusters of anchors near a few centres millions of cells apart (and on
 // both sides of zero), some exactly on one another, some a hair apart.
-headless::Document ScatteredClusters(std::mt19937& random) {
+document::Document ScatteredClusters(std::mt19937& random) {
     std::uniform_real_distribution<float> centre(-2.0e5f, 2.0e5f);
     std::uniform_real_distribution<float> near(-0.05f, 0.05f);
     std::vector<RealPoint> centres;
     for (int i = 0; i < 40; ++i) centres.push_back({centre(random), centre(random)});
-    headless::Document document;
+    document::Document document;
     for (int a = 0; a < 300; ++a) {
         std::vector<RealPoint> points;
         for (int s = 0; s < 4; ++s) {
@@ -84,7 +84,7 @@ headless::Document ScatteredClusters(std::mt19937& random) {
 TEST(Joints, TheGridFindsExactlyThePairsMeasuredOneByOne) {
     std::mt19937 random(3);
     for (int round = 0; round < 4; ++round) {
-        const headless::Document document = ScatteredClusters(random);
+        const document::Document document = ScatteredClusters(random);
         for (const double tolerance : {0.0, 0.02, 0.07}) {
             const std::vector<Pair> expected = EveryJoint(document, tolerance);
             EXPECT_FALSE(expected.empty());
@@ -110,17 +110,17 @@ TEST(Joints, AnchorsExactlyTheToleranceApartAreJoinedAndNoFurther) {
         {{1e6f, -1e6f}, {1e6f + 0.125f, -1e6f}, 0.0625, false},
     };
     for (const Case& c : cases) {
-        headless::Document document;
+        document::Document document;
         document.art = {PathThrough({c.a}), PathThrough({c.b})};
-        const std::vector<cli::Joint> joints = cli::FindJoints(document, c.tolerance);
+        const std::vector<document::Joint> joints = document::FindJoints(document, c.tolerance);
         EXPECT_EQ(joints.size(), c.joined ? 1u : 0u)
             << c.b.h << "," << c.b.v << " within " << c.tolerance;
         // Counted after a move: still joined where it stayed within the tolerance.
         if (!c.joined) continue;
-        headless::Document after = document;
-        EXPECT_EQ(cli::CountSplit(after, joints, c.tolerance), 0u);
+        document::Document after = document;
+        EXPECT_EQ(document::CountSplit(after, joints, c.tolerance), 0u);
         after.art[1].segments[0].p.h += 1.0f;
-        EXPECT_EQ(cli::CountSplit(after, joints, c.tolerance), 1u);
+        EXPECT_EQ(document::CountSplit(after, joints, c.tolerance), 1u);
     }
 }
 

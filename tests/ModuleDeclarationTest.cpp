@@ -30,7 +30,7 @@ void ExpectNamesModuleAndDeclaration(const std::string& text, const std::string&
 }
 
 TEST(ModuleDeclaration, AModuleWithoutOneIsRefusedAndSentNoMessage) {
-    headless::Document document;
+    document::Document document;
     headless::Host host(document, 1);
     try {
         host.LoadPlugin(headless::ResourcesForModule(kModule));

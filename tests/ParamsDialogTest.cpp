@@ -27,7 +27,7 @@ namespace {
 using headless::DialogAction;
 using headless::DialogItemState;
 using headless::DialogRun;
-using headless::Document;
+using document::Document;
 using testing_support::Parameters;
 using testing_support::PluginUnderTest;
 using testing_support::SetParameters;

@@ -14,11 +14,11 @@
 
 namespace {
 
-bool SameBits(const headless::Document& a, const headless::Document& b) {
+bool SameBits(const document::Document& a, const document::Document& b) {
     if (a.art.size() != b.art.size()) return false;
     for (std::size_t i = 0; i < a.art.size(); ++i) {
-        const headless::Art& x = a.art[i];
-        const headless::Art& y = b.art[i];
+        const document::Art& x = a.art[i];
+        const document::Art& y = b.art[i];
         if (x.segments.size() != y.segments.size()) return false;
         if (!x.segments.empty() && std::memcmp(x.segments.data(), y.segments.data(),
                                                x.segments.size() * sizeof(PathSegment)) != 0)
@@ -39,9 +39,9 @@ TEST(PlainLoop, MovesAndRecoloursAsThePluginDoesBitForBit) {
         {JitterParams{40.0f, 20.0f, 30.0f, 0}, &FormatPositionText},
     };
     testing_support::PluginUnderTest plugin;
-    const headless::Document mosaic = bench::GridMosaic(2000);
+    const document::Document mosaic = bench::GridMosaic(2000);
     for (const Case& c : cases) {
-        headless::Document byPlugin = mosaic;
+        document::Document byPlugin = mosaic;
         {
             testing_support::PluginHost host(byPlugin, 9);
             ASSERT_EQ(host.Startup(plugin.entry()), kNoErr);
@@ -49,7 +49,7 @@ TEST(PlainLoop, MovesAndRecoloursAsThePluginDoesBitForBit) {
             ASSERT_EQ(host.FilterGo(plugin.entry()), kNoErr);
             host.Shutdown(plugin.entry());
         }
-        headless::Document byLoop = mosaic;
+        document::Document byLoop = mosaic;
         bench::PlainJitter(byLoop, c.params, 9, c.format);
         EXPECT_FALSE(SameBits(byLoop, mosaic)) << "nothing moved";
         EXPECT_TRUE(SameBits(byLoop, byPlugin)) << "range " << c.params.moveRange;

@@ -9,6 +9,8 @@
 
 namespace headless::detail {
 
+using document::Art;
+
 namespace {
 
 constexpr Op kGetMatchingArt{"MatchingArt.GetMatchingArt", true};

@@ -4,6 +4,8 @@
 
 namespace headless::detail {
 
+using document::Art;
+
 namespace {
 
 constexpr Op kGetPathStyle{"PathStyle.GetPathStyle", true};

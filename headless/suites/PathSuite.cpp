@@ -7,6 +7,9 @@
 
 namespace headless::detail {
 
+using document::Art;
+using document::kMaxSegments;
+
 namespace {
 
 constexpr Op kGetPathSegmentCount{"Path.GetPathSegmentCount", true};

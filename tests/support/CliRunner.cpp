@@ -7,7 +7,7 @@
 
 namespace testing_support {
 
-Outcome RunCli(const Args& args, const cli::HostSetup& setup) {
+Outcome RunCli(const Args& args, const engine::HostSetup& setup) {
     std::ostringstream out, err;
     const int status = !args.empty() && args[0] == "run"
                            ? cli::RunCommand({args.begin() + 1, args.end()}, out, err, setup)

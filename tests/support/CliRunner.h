@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/FilterRun.h"
+#include "engine/FilterRun.h"
 
 namespace testing_support {
 
@@ -19,7 +19,7 @@ struct Outcome {
 // The tool with args, the command first ("run", "info", ...). A run goes
 // through cli::RunCommand so that setup can reach its host before the first
 // message (faults, scripts).
-Outcome RunCli(const Args& args, const cli::HostSetup& setup = {});
+Outcome RunCli(const Args& args, const engine::HostSetup& setup = {});
 
 // args followed by more.
 Args With(Args args, const Args& more);

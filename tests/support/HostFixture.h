@@ -106,7 +106,7 @@ protected:
         return array;
     }
 
-    headless::Document document_;
+    document::Document document_;
     PluginHost host_{document_, 1};
 };
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "headless/Document.h"
+#include "document/Document.h"
 #include "support/PluginUnderTest.h"
 
 namespace testing_support {
@@ -23,7 +23,7 @@ protected:
     bool expectNothingHeld_ = true;
 
     PluginUnderTest plugin_;
-    headless::Document document_;
+    document::Document document_;
     PluginHost host_{document_, 1};
 };
 

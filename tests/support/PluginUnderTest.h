@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <memory>
 
-#include "headless/Document.h"
+#include "document/Document.h"
 #include "headless/Host.h"
 #include "headless/PluginModule.h"
 #include "winres/ResourceSource.h"
@@ -43,7 +43,7 @@ private:
 // A headless host that has loaded the built plug-in's resources.
 class PluginHost : public headless::Host {
 public:
-    PluginHost(headless::Document& document, uint32_t seed) : Host(document, seed) {
+    PluginHost(document::Document& document, uint32_t seed) : Host(document, seed) {
         LoadPlugin(PluginResources());
     }
 };
@@ -56,9 +56,9 @@ inline PathSegment Corner(float x, float y) {
     return s;
 }
 
-inline headless::Art Polygon(std::initializer_list<RealPoint> points, bool filled = false,
+inline document::Art Polygon(std::initializer_list<RealPoint> points, bool filled = false,
                              float gray = 0.5f) {
-    headless::Art art;
+    document::Art art;
     for (const RealPoint& p : points) art.segments.push_back(Corner(p.h, p.v));
     if (filled) {
         art.style.fillPaint = 1;
@@ -70,7 +70,7 @@ inline headless::Art Polygon(std::initializer_list<RealPoint> points, bool fille
     return art;
 }
 
-inline headless::Art Square(float x, float y, float size, bool filled = false) {
+inline document::Art Square(float x, float y, float size, bool filled = false) {
     return Polygon({{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}}, filled);
 }
 

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "cli/InputError.h"
-#include "cli/svg/SvgDocument.h"
+#include "document/InputError.h"
+#include "formats/svg/SvgDocument.h"
 
 namespace {
 
@@ -19,9 +19,9 @@ std::string Svg(const std::string& body) {
 }
 
 // Each element that became paths, by id, with its first path.
-std::map<std::string, const headless::Art*> ById(const cli::SvgDocumentFile& file) {
-    std::map<std::string, const headless::Art*> out;
-    for (const cli::SvgPathElement& element : file.elements) {
+std::map<std::string, const document::Art*> ById(const formats::SvgDocumentFile& file) {
+    std::map<std::string, const document::Art*> out;
+    for (const formats::SvgPathElement& element : file.elements) {
         out[element.node.attribute("id").value()] = &file.document.art[element.firstArt];
     }
     return out;
@@ -70,7 +70,7 @@ TEST(SvgDocument, FillFollowsTheCascadeAsABrowserComputesIt) {
          "<style>/* .c{fill:none} */</style><path id=\"p\" class=\"c\"" + square + "/>", true},
     };
     for (const Case& c : cases) {
-        const cli::SvgDocumentFile file = cli::ReadDocumentSvg(Svg(c.body), "t.svg");
+        const formats::SvgDocumentFile file = formats::ReadDocumentSvg(Svg(c.body), "t.svg");
         const auto paths = ById(file);
         ASSERT_EQ(paths.count("p"), 1u) << c.name;
         EXPECT_EQ(paths.at("p")->style.fillPaint != 0, c.filled) << c.name;
@@ -97,11 +97,11 @@ TEST(SvgDocument, SelectsWhatAnEditorLetsAPersonSelectOrTheGivenIds) {
         {{"lock", "e"}, "e g "}, {{"d"}, ""},  // inside <defs>: never a path of the canvas
     };
     for (const Case& c : cases) {
-        cli::SvgReadOptions options;
+        formats::SvgReadOptions options;
         options.ids = c.ids;
-        const cli::SvgDocumentFile file = cli::ReadDocumentSvg(Svg(body), "t.svg", options);
+        const formats::SvgDocumentFile file = formats::ReadDocumentSvg(Svg(body), "t.svg", options);
         std::string selected;
-        for (const cli::SvgPathElement& element : file.elements) {
+        for (const formats::SvgPathElement& element : file.elements) {
             if (file.document.art[element.firstArt].selected) {
                 selected += std::string(element.node.attribute("id").value()) + " ";
             }
@@ -134,7 +134,7 @@ TEST(SvgDocument, AnchorsAreInRootSpaceThroughEveryTransform) {
         const auto bar = text.find(" | ");
         const std::string body = "<g transform=\"" + text.substr(0, bar) + "\"><path transform=\"" +
                                  text.substr(bar + 3) + "\" d=\"M10 0H20V10Z\"/></g>";
-        const cli::SvgDocumentFile file = cli::ReadDocumentSvg(Svg(body), "t.svg");
+        const formats::SvgDocumentFile file = formats::ReadDocumentSvg(Svg(body), "t.svg");
         ASSERT_EQ(file.document.art.size(), 1u) << c.transforms;
         const RealPoint p = file.document.art[0].segments[0].p;
         EXPECT_NEAR(p.h, c.x, 1e-4) << c.transforms;
@@ -160,7 +160,7 @@ TEST(SvgDocument, ShapesAndCompoundPathsBecomeOnePathPerSubpath) {
         {"<rect width=\"0\" height=\"5\"/>", {}, true},  // draws nothing
     };
     for (const Case& c : cases) {
-        const cli::SvgDocumentFile file = cli::ReadDocumentSvg(Svg(c.element), "t.svg");
+        const formats::SvgDocumentFile file = formats::ReadDocumentSvg(Svg(c.element), "t.svg");
         ASSERT_EQ(file.document.art.size(), c.nodes.size()) << c.element;
         for (std::size_t i = 0; i < c.nodes.size(); ++i) {
             EXPECT_EQ(file.document.art[i].segments.size(), c.nodes[i]) << c.element;
@@ -185,9 +185,9 @@ TEST(SvgDocument, BadInputNamesTheLineColumnAndFix) {
     };
     for (const Case& c : cases) {
         try {
-            cli::ReadDocumentSvg(c.text, "t.svg");
+            formats::ReadDocumentSvg(c.text, "t.svg");
             ADD_FAILURE() << c.name << " was read";
-        } catch (const cli::InputError& error) {
+        } catch (const document::InputError& error) {
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos)
                 << c.name << ": " << error.what();
         }
@@ -195,7 +195,7 @@ TEST(SvgDocument, BadInputNamesTheLineColumnAndFix) {
 }
 
 TEST(SvgDocument, WhatTheReaderLeavesAloneIsWarnedAbout) {
-    const cli::SvgDocumentFile file = cli::ReadDocumentSvg(
+    const formats::SvgDocumentFile file = formats::ReadDocumentSvg(
         Svg("<use href=\"#a\"/><use href=\"#a\"/><text>t</text><rect width=\"50%\" height=\"2\"/>"
             "<g transform=\"scale(0)\"><path d=\"M0 0H1V1Z\"/></g>"
             "<style>g > path { fill: none } @media print { path { fill: none } }</style>"),
@@ -214,14 +214,14 @@ TEST(SvgDocument, AnUntouchedDocumentIsWrittenBackByteForByte) {
     std::ifstream in(std::string(PELVARO_FIXTURES) + "/svg/mosaic.svg", std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    const cli::SvgDocumentFile file = cli::ReadDocumentSvg(text.str(), "mosaic.svg");
+    const formats::SvgDocumentFile file = formats::ReadDocumentSvg(text.str(), "mosaic.svg");
     // The one formatting change: attributes written on several lines join one line.
     std::string expected = text.str();
     for (std::string::size_type at; (at = expected.find("\n     xmlns")) != std::string::npos ||
                                     (at = expected.find("\n     width")) != std::string::npos;) {
         expected.replace(at, 6, " ");
     }
-    EXPECT_EQ(cli::WriteDocumentSvg(file), expected);
+    EXPECT_EQ(formats::WriteDocumentSvg(file), expected);
 }
 
 TEST(SvgDocument, AnotherEncodingIsReadAndWrittenAsUtf8) {
@@ -230,11 +230,11 @@ TEST(SvgDocument, AnotherEncodingIsReadAndWrittenAsUtf8) {
     std::string utf16 = "\xFF\xFE";                // little-endian, with its byte order mark
     for (const char c : text) utf16 += {c, '\0'};  // the text is ASCII but for the id
     utf16.replace(utf16.find(std::string("\xC3\0\xA9\0", 4)), 4, std::string("\xE9\0", 2));
-    const cli::SvgDocumentFile file = cli::ReadDocumentSvg(utf16, "t.svg");
+    const formats::SvgDocumentFile file = formats::ReadDocumentSvg(utf16, "t.svg");
     ASSERT_EQ(file.document.art.size(), 1u);
     std::string expected = text;
     expected.replace(expected.find("UTF-16"), 6, "UTF-8");
-    EXPECT_EQ(cli::WriteDocumentSvg(file), expected + "\n");
+    EXPECT_EQ(formats::WriteDocumentSvg(file), expected + "\n");
 }
 
 TEST(SvgDocument, DoctypeEntitiesAreExpandedNotEscaped) {
@@ -243,17 +243,17 @@ TEST(SvgDocument, DoctypeEntitiesAreExpandedNotEscaped) {
         "<!DOCTYPE svg [\n<!ENTITY ns_svg \"http://www.w3.org/2000/svg\">\n"
         "<!ENTITY st0 'fill:none'>\n]>\n"
         "<svg xmlns=\"&ns_svg;\"><path style=\"&st0;\" d=\"M0 0H1V1Z\"/></svg>";
-    const cli::SvgDocumentFile file = cli::ReadDocumentSvg(text, "t.svg");
+    const formats::SvgDocumentFile file = formats::ReadDocumentSvg(text, "t.svg");
     ASSERT_EQ(file.document.art.size(), 1u);
     EXPECT_EQ(file.document.art[0].style.fillPaint, 0);  // the style came through the entity
-    const std::string written = cli::WriteDocumentSvg(file);
+    const std::string written = formats::WriteDocumentSvg(file);
     EXPECT_NE(written.find("<svg xmlns=\"http://www.w3.org/2000/svg\">"), std::string::npos)
         << written;
     EXPECT_EQ(written.find("&amp;"), std::string::npos) << written;
 }
 
 TEST(SvgDocument, ElementsWithTheSvgPrefixAreRead) {
-    const cli::SvgDocumentFile file = cli::ReadDocumentSvg(
+    const formats::SvgDocumentFile file = formats::ReadDocumentSvg(
         "<svg:svg xmlns:svg=\"http://www.w3.org/2000/svg\"><svg:g transform=\"translate(5)\">"
         "<svg:rect width=\"2\" height=\"2\"/></svg:g></svg:svg>",
         "t.svg");
@@ -270,13 +270,13 @@ TEST(SvgDocument, ANewGrayWinsOverWhateverSetTheOldFill) {
         "<path id=\"p\" style=\"fill:red !important\"" + square + "/>",
     };
     for (const std::string& body : bodies) {
-        cli::SvgDocumentFile file = cli::ReadDocumentSvg(Svg(body), "t.svg");
+        formats::SvgDocumentFile file = formats::ReadDocumentSvg(Svg(body), "t.svg");
         ASSERT_EQ(file.document.art.size(), 1u) << body;
         PathStyle& style = file.document.art[0].style;
         style.fillColorKind = kGrayColor;  // the host's gray kind, as the filter sets it
         style.fillColor[0] = 0.25f;
-        const cli::SvgDocumentFile again =
-            cli::ReadDocumentSvg(cli::WriteDocumentSvg(file), "t.svg");
+        const formats::SvgDocumentFile again =
+            formats::ReadDocumentSvg(formats::WriteDocumentSvg(file), "t.svg");
         const float* rgb = again.document.art[0].style.fillColor;
         EXPECT_NEAR(rgb[0], 0.75f, 0.01f) << body;  // luminance 1 - 0.25, not red
         EXPECT_NEAR(rgb[1], 0.75f, 0.01f) << body;
@@ -297,7 +297,7 @@ TEST(SvgDocument, StylePropertySetReplacesInPlaceOrAppends) {
         {"fill:red;fill:green", "fill:#000"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(cli::SetStyleProperty(c.style, "fill", "#000"), c.result) << c.style;
+        EXPECT_EQ(formats::SetStyleProperty(c.style, "fill", "#000"), c.result) << c.style;
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "cli/FileIO.h"
-#include "cli/InputError.h"
-#include "cli/svg/SvgDocument.h"
+#include "document/InputError.h"
+#include "formats/svg/SvgDocument.h"
 #include "support/CliRunner.h"
 #include "support/TempDir.h"
 
@@ -29,9 +29,9 @@ const std::string kMosaic = std::string(PELVARO_FIXTURES) + "/svg/mosaic.svg";
 
 // Moves every other path and recolours every third, as a run with some
 // paths unselected would.
-void Change(cli::SvgDocumentFile& file) {
+void Change(formats::SvgDocumentFile& file) {
     for (std::size_t a = 0; a < file.document.art.size(); ++a) {
-        headless::Art& art = file.document.art[a];
+        document::Art& art = file.document.art[a];
         if (a % 2 == 0) {
             for (PathSegment& segment : art.segments) {
                 segment.p.h += 1.5f;
@@ -73,18 +73,18 @@ TEST(SvgMarkupAside, ReadAgainItWritesWhatTheKeptTreeWrites) {
         {"UTF-16", Utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + svg)},
     };
     for (const Case& c : cases) {
-        cli::SvgDocumentFile kept = cli::ReadDocumentSvg(c.text, "t.svg");
-        cli::SvgDocumentFile aside = cli::ReadDocumentSvg(c.text, "t.svg");
+        formats::SvgDocumentFile kept = formats::ReadDocumentSvg(c.text, "t.svg");
+        formats::SvgDocumentFile aside = formats::ReadDocumentSvg(c.text, "t.svg");
         ASSERT_GT(kept.document.art.size(), 2u) << c.name;
-        cli::SetMarkupAside(aside);
+        formats::SetMarkupAside(aside);
         EXPECT_EQ(aside.xml, nullptr) << c.name;
         Change(kept);
         Change(aside);
-        cli::RestoreMarkup(aside, c.text, "t.svg");
-        const std::string expected = cli::WriteDocumentSvg(kept);
-        EXPECT_NE(expected, cli::WriteDocumentSvg(cli::ReadDocumentSvg(c.text, "t.svg")))
+        formats::RestoreMarkup(aside, c.text, "t.svg");
+        const std::string expected = formats::WriteDocumentSvg(kept);
+        EXPECT_NE(expected, formats::WriteDocumentSvg(formats::ReadDocumentSvg(c.text, "t.svg")))
             << c.name;  // the changes show
-        EXPECT_EQ(cli::WriteDocumentSvg(aside), expected) << c.name;
+        EXPECT_EQ(formats::WriteDocumentSvg(aside), expected) << c.name;
     }
 }
 
@@ -93,12 +93,12 @@ TEST(SvgMarkupAside, ATextOtherThanTheOneReadIsRefused) {
     std::string sameSize = text;
     sameSize[sameSize.find("<path") + 1] = 'g';
     for (const std::string& other : {sameSize, text + "\n", std::string()}) {
-        cli::SvgDocumentFile file = cli::ReadDocumentSvg(text, "mosaic.svg");
-        cli::SetMarkupAside(file);
+        formats::SvgDocumentFile file = formats::ReadDocumentSvg(text, "mosaic.svg");
+        formats::SetMarkupAside(file);
         try {
-            cli::RestoreMarkup(file, other, "mosaic.svg");
+            formats::RestoreMarkup(file, other, "mosaic.svg");
             ADD_FAILURE() << "accepted a text of " << other.size() << " bytes";
-        } catch (const cli::InputError& error) {
+        } catch (const document::InputError& error) {
             EXPECT_EQ(
                 std::string(error.what()).rfind("mosaic.svg: changed while the filter ran", 0), 0u)
                 << error.what();

@@ -3,14 +3,14 @@
 
 #include <string>
 
-#include "cli/svg/PathData.h"
+#include "formats/svg/PathData.h"
 
 namespace {
 
 std::string RoundTrip(const std::string& data) {
-    const cli::svg::PathGeometry geometry = cli::svg::ParsePathData(data);
+    const formats::svg::PathGeometry geometry = formats::svg::ParsePathData(data);
     std::string out;
-    for (const auto& subpath : geometry.subpaths) cli::svg::AppendPathData(subpath, out);
+    for (const auto& subpath : geometry.subpaths) formats::svg::AppendPathData(subpath, out);
     return out;
 }
 
@@ -53,7 +53,7 @@ TEST(SvgPathData, ArcsBecomeCubicsOfAtMostNinetyDegreesOnTheEllipse) {
         {"M 10 0 a10,10 0 0,1 -20,0", 3, true, {0, 0}},       // a half: two quarters
     };
     for (const Case& c : cases) {
-        const cli::svg::PathGeometry geometry = cli::svg::ParsePathData(c.data);
+        const formats::svg::PathGeometry geometry = formats::svg::ParsePathData(c.data);
         ASSERT_EQ(geometry.subpaths.size(), 1u) << c.data;
         const auto& nodes = geometry.subpaths[0].nodes;
         EXPECT_EQ(nodes.size(), c.nodes) << c.data;
@@ -80,9 +80,9 @@ TEST(SvgPathData, FaultsNameTheCharacterWhereTheGrammarBreaks) {
     };
     for (const Case& c : cases) {
         try {
-            cli::svg::ParsePathData(c.data);
+            formats::svg::ParsePathData(c.data);
             ADD_FAILURE() << c.data << " was read";
-        } catch (const cli::svg::PathDataError& error) {
+        } catch (const formats::svg::PathDataError& error) {
             EXPECT_EQ(error.offset, c.offset) << c.data;
         }
     }

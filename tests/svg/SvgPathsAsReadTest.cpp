@@ -5,12 +5,12 @@
 
 #include <functional>
 
-#include "cli/svg/PathsAsRead.h"
+#include "formats/svg/PathsAsRead.h"
 
 namespace {
 
-headless::Art Square() {
-    headless::Art art;
+document::Art Square() {
+    document::Art art;
     for (const auto& [x, y] : {std::pair{0.0f, 0.0f}, {10.0f, 0.0f}, {10.0f, 10.0f}}) {
         PathSegment segment{};
         segment.p = segment.in = segment.out = {x, y};
@@ -25,25 +25,25 @@ headless::Art Square() {
 TEST(SvgPathsAsRead, TellsMovesAndNewFillsApart) {
     struct Case {
         const char* name;
-        std::function<void(headless::Art&)> change;
+        std::function<void(document::Art&)> change;
         bool moved, recoloured;
     };
     const Case cases[] = {
-        {"untouched", [](headless::Art&) {}, false, false},
-        {"an anchor", [](headless::Art& a) { a.segments[2].p.v += 0.001f; }, true, false},
-        {"a handle only", [](headless::Art& a) { a.segments[1].in.h -= 1.0f; }, true, false},
-        {"an anchor fewer", [](headless::Art& a) { a.segments.pop_back(); }, true, false},
-        {"another gray", [](headless::Art& a) { a.style.fillColor[0] = 0.75f; }, false, true},
-        {"no fill", [](headless::Art& a) { a.style.fillPaint = 0; }, false, true},
-        {"the stroke only", [](headless::Art& a) { a.style.strokeWidth = 3.0f; }, false, false},
-        {"a zero turned negative", [](headless::Art& a) { a.segments[0].p.h = -0.0f; }, false,
+        {"untouched", [](document::Art&) {}, false, false},
+        {"an anchor", [](document::Art& a) { a.segments[2].p.v += 0.001f; }, true, false},
+        {"a handle only", [](document::Art& a) { a.segments[1].in.h -= 1.0f; }, true, false},
+        {"an anchor fewer", [](document::Art& a) { a.segments.pop_back(); }, true, false},
+        {"another gray", [](document::Art& a) { a.style.fillColor[0] = 0.75f; }, false, true},
+        {"no fill", [](document::Art& a) { a.style.fillPaint = 0; }, false, true},
+        {"the stroke only", [](document::Art& a) { a.style.strokeWidth = 3.0f; }, false, false},
+        {"a zero turned negative", [](document::Art& a) { a.segments[0].p.h = -0.0f; }, false,
          false},
     };
-    headless::Document document;
+    document::Document document;
     document.art = {Square(), Square()};
-    const cli::svg::PathsAsRead asRead(document);
+    const formats::svg::PathsAsRead asRead(document);
     for (const Case& c : cases) {
-        headless::Art art = Square();
+        document::Art art = Square();
         c.change(art);
         EXPECT_EQ(asRead.MaybeUnmoved(1, art), !c.moved) << c.name;
         EXPECT_EQ(asRead.Recoloured(1, art.style), c.recoloured) << c.name;

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "cli/Commands.h"
-#include "cli/Documents.h"
-#include "cli/Joints.h"
-#include "cli/svg/SvgDocument.h"
+#include "formats/Documents.h"
+#include "document/Joints.h"
+#include "formats/svg/SvgDocument.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ Outcome RunMosaic(std::vector<std::string> extra) {
 }
 
 TEST(SvgRun, JointsSplitWithoutWeldAndHoldWithIt) {
-    const cli::SvgDocumentFile before = cli::ReadDocumentSvg(ReadFixture(), "before");
-    const std::vector<cli::Joint> joints = cli::FindJoints(before.document, 0.02);
+    const formats::SvgDocumentFile before = formats::ReadDocumentSvg(ReadFixture(), "before");
+    const std::vector<document::Joint> joints = document::FindJoints(before.document, 0.02);
     ASSERT_EQ(joints.size(), 14u);  // the corners the tiles share, counted by hand
 
     struct Case {
@@ -56,9 +56,9 @@ TEST(SvgRun, JointsSplitWithoutWeldAndHoldWithIt) {
     for (const Case& c : cases) {
         const Outcome run = RunMosaic(c.options);
         ASSERT_EQ(run.status, 0) << run.err;
-        const cli::SvgDocumentFile after = cli::ReadDocumentSvg(run.out, "after");
+        const formats::SvgDocumentFile after = formats::ReadDocumentSvg(run.out, "after");
         ASSERT_EQ(after.document.art.size(), before.document.art.size());
-        const std::size_t split = cli::CountSplit(after.document, joints, 0.02);
+        const std::size_t split = document::CountSplit(after.document, joints, 0.02);
         if (c.kept) {
             EXPECT_EQ(split, 0u);
             EXPECT_NE(run.err.find("joints: 14 between selected paths"), std::string::npos)
@@ -128,18 +128,18 @@ TEST(SvgRun, WeldSnapsChainsOntoTheirFirstAnchorWithTheHandles) {
     };
     const Case cases[] = {{true, 2, 0.0f}, {false, 0, 0.03f}};
     for (const Case& c : cases) {
-        headless::Document document;
+        document::Document document;
         for (const float x : {0.0f, 0.03f, 0.015f, 5.0f}) {
-            headless::Art art;
+            document::Art art;
             PathSegment s = at(x, 1.0f);
             s.out = {x + 2.0f, 1.0f};
             art.segments = {s, at(x, 9.0f)};
             document.art.push_back(art);
         }
         document.art[2].selected = c.thirdSelected;
-        const std::vector<cli::Joint> joints = cli::FindJoints(document, 0.02);
+        const std::vector<document::Joint> joints = document::FindJoints(document, 0.02);
         EXPECT_EQ(joints.size(), c.joints * 2) << c.thirdSelected;  // both ends of each pair
-        cli::Weld(document, joints);
+        document::Weld(document, joints);
         EXPECT_EQ(document.art[1].segments[0].p.h, c.second) << c.thirdSelected;
         EXPECT_EQ(document.art[2].segments[0].p.h, c.thirdSelected ? 0.0f : 0.015f);
         EXPECT_EQ(document.art[3].segments[0].p.h, 5.0f);  // too far from all
@@ -163,21 +163,21 @@ TEST(SvgRun, JointsAreFoundAcrossEveryNeighbouringCellAndOnlyWithinTheTolerance)
         {3.0f, 3.0f, 3.0f, 3.0f, true},
     };
     for (const Case& c : cases) {
-        headless::Document document;
+        document::Document document;
         for (const RealPoint p : {RealPoint{c.ax, c.ay}, RealPoint{c.bx, c.by}}) {
-            headless::Art art;
+            document::Art art;
             PathSegment s{};
             s.p = s.in = s.out = p;
             art.segments = {s};
             document.art.push_back(art);
         }
-        EXPECT_EQ(cli::FindJoints(document, 0.02).size(), c.joined ? 1u : 0u)
+        EXPECT_EQ(document::FindJoints(document, 0.02).size(), c.joined ? 1u : 0u)
             << c.ax << "," << c.ay << " " << c.bx << "," << c.by;
     }
 }
 
 TEST(SvgRun, FormatComesFromTheExtensionThenFormatThenTheContent) {
-    using cli::DocumentFormat;
+    using formats::DocumentFormat;
     struct Case {
         const char* path;
         std::optional<std::string> format;
@@ -192,7 +192,7 @@ TEST(SvgRun, FormatComesFromTheExtensionThenFormatThenTheContent) {
         {"", std::nullopt, " {\"art\": []}", DocumentFormat::kJson},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(cli::FormatOf(c.path, c.format, cli::SniffFormat(c.content)), c.expected)
+        EXPECT_EQ(formats::FormatOf(c.path, c.format, formats::SniffFormat(c.content)), c.expected)
             << c.path;
     }
 }

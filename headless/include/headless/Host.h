@@ -18,13 +18,15 @@
 #include <vector>
 
 #include "headless/DialogScript.h"
-#include "headless/Document.h"
+#include "document/Document.h"
 #include "headless/MenuRecords.h"
 #include "hostinterface/HostInterface.h"
 #include "winres/Declaration.h"
 #include "winres/ResourceSource.h"
 
 namespace headless {
+
+using document::Document;
 
 namespace detail {
 class HostCore;

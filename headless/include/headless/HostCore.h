@@ -18,7 +18,7 @@
 
 #include "headless/CallLog.h"
 #include "headless/Dialog.h"
-#include "headless/Document.h"
+#include "document/Document.h"
 #include "headless/Host.h"
 #include "headless/HostErrors.h"
 #include "headless/HostMemory.h"
@@ -29,6 +29,9 @@
 #include "headless/TokenRuns.h"
 
 namespace headless::detail {
+
+using document::Art;
+using document::Document;
 
 struct Faults {
     std::map<long long, HostErr> nth;              // absolute fallible-call number -> code

@@ -1,0 +1,97 @@
+// The run entry point every front end calls: a document's text and the
+// options in; the result document and a report out, as data. Stages, in
+// order: read the document, find (and weld) joints, run the filter through
+// the headless host, check the joints, write the result.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/Joints.h"
+#include "engine/FilterRun.h"
+#include "engine/JobOptions.h"
+#include "formats/Documents.h"
+
+namespace engine {
+
+// What happened to the document's joints, as data; Text() words it.
+struct JointReport {
+    double tolerance = 0.0;  // anchors of different paths this close count as joined
+    bool welded = false;     // the weld ran before the filter
+    std::size_t joints = 0;  // pairs of joined anchors before the run
+    std::size_t moved = 0;   // anchors the weld snapped onto their joint
+    std::size_t split = 0;   // joints further apart than the tolerance after the run
+
+    // "joints: 12 between selected paths (anchors within 0.02), 3 anchors
+    // welded; the run kept every one", or what it split.
+    std::string Text() const;
+};
+
+struct JobReport {
+    uint32_t seed = 0;
+    JointReport joints;
+    std::string held;                   // what the plug-in left held; empty when nothing
+    std::vector<std::string> warnings;  // what the reader left alone, each naming its place
+};
+
+// What a stage is doing, for a progress display: phase "reading", "joints",
+// "filtering" or "writing"; done and total count the art the plug-in has
+// reached while filtering, else both 0.
+using ProgressSink = std::function<void(std::string_view phase, std::size_t done,
+                                        std::size_t total)>;
+
+struct JobHooks {
+    ProgressSink progress;
+    HostSetup setup;                 // handed the host before the first message
+    std::ostream* trace = nullptr;  // the host's call log, one call a line
+};
+
+// One document through the filter.
+class Job {
+public:
+    // Reads text (named fileName in messages) in format; ids select SVG
+    // elements. Throws document::InputError for bad input.
+    Job(std::string_view text, const std::string& fileName, formats::DocumentFormat format,
+        const std::vector<std::string>& ids);
+
+    // Lines about what the reader left alone, each naming the file and place.
+    const std::vector<std::string>& warnings() const { return loaded_.warnings(); }
+
+    // Runs the filter with options.seed (which must be set): joints found
+    // and, with options.weld, welded; the plug-in driven through the
+    // headless host; the joints checked afterwards. Throws JobError when a
+    // message fails (the document must then not be written).
+    const JobReport& Run(const LoadedPlugin& plugin, const FilterOptions& options,
+                         const JobHooks& hooks = {});
+    const JobReport& report() const { return report_; }
+
+    formats::LoadedDocument& loaded() { return loaded_; }
+    const formats::LoadedDocument& loaded() const { return loaded_; }
+
+private:
+    formats::LoadedDocument loaded_;
+    JobReport report_;
+};
+
+// The whole job in one call, for front ends that hold the text in memory.
+struct JobResult {
+    std::string output;  // the document in outFormat
+    formats::DocumentFormat outFormat = formats::DocumentFormat::kJson;
+    JobReport report;
+};
+
+// format and outFormat default as the command line's do: by the file's
+// name, else by the content; the output in the input's format.
+JobResult RunJob(std::string_view text, const std::string& fileName,
+                 std::optional<formats::DocumentFormat> format,
+                 std::optional<formats::DocumentFormat> outFormat,
+                 const std::vector<std::string>& ids, const LoadedPlugin& plugin,
+                 const FilterOptions& options, const JobHooks& hooks = {});
+
+}  // namespace engine
