@@ -3,7 +3,7 @@
 
 // Units the dialog gives its fields (points for the range, percent for grays).
 const units = { moveRange: "pt", grayMin: "%", grayMax: "%" };
-// The gray fields are enabled only while random fill is on, as in the dialog.
+// The gray fields follow the random fill check box, as in the dialog.
 const dependsOnFill = new Set(["grayMin", "grayMax"]);
 
 export class DialogFields {
@@ -49,9 +49,11 @@ export class DialogFields {
           }
         });
       }
+      // As the dialog opens: the item's own state, when the engine reports it.
+      if (field.enabled === false) input.disabled = true;
       this.inputs.set(field.param, input);
     }
-    this.#syncEnabled();
+    if (fields.every((field) => field.enabled === undefined)) this.#syncEnabled();
   }
 
   #clamped(field, input) {
