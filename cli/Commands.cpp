@@ -189,8 +189,7 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
             throw JobError("cannot write the trace '" + *options.trace + "'");
         }
         progress.Clear();
-        WarnIfHeld("run", report.held, err);
-        err << "pelvaro run: " << report.joints.Text() << "\n";
+        err << report.Lines("run");
         progress.Phase("writing " +
                        (options.output == "-" ? std::string("standard output") : options.output));
         if (loaded.markupSetAside() && outFormat == DocumentFormat::kSvg) {

@@ -17,6 +17,13 @@ std::string JointReport::Text() const {
     return text;
 }
 
+std::string JobReport::Lines(std::string_view command) const {
+    const std::string prefix = "pelvaro " + std::string(command) + ": ";
+    std::string lines;
+    if (!held.empty()) lines += prefix + "warning: the plug-in left held: " + held + "\n";
+    return lines + prefix + joints.Text() + "\n";
+}
+
 Job::Job(std::string_view text, const std::string& fileName, formats::DocumentFormat format,
          const std::vector<std::string>& ids)
     : loaded_(formats::LoadedDocument::Read(text, fileName, format, ids)) {}
