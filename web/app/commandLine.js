@@ -16,7 +16,7 @@ export function commandWords(inputName, outputName, options) {
   words.push(options.randomFill ? "--fill" : "--no-fill");
   // --weld joins T-junctions too.
   if (options.weld) words.push("--weld", String(options.tolerance));
-  if (options.subdivide !== null) words.push("--subdivide", String(options.subdivide));
+  if (options.subdivide !== undefined) words.push("--subdivide", String(options.subdivide));
   return words;
 }
 

@@ -67,8 +67,7 @@ async function run({ id, doc, options, pictures }) {
   if (pictures.before) {
     // The document as read, drawn as SVG: nothing moves, no gray changes.
     const before = runJob(text, doc.name, {
-      seed: options.seed, moveRange: 0, randomFill: false, weld: false, joinTJunctions: false,
-      subdivide: null, format: options.format, outFormat: "svg",
+      seed: options.seed, moveRange: 0, randomFill: false, weld: false, format: options.format, outFormat: "svg",
     }, quiet);
     if (before.ok) postMessage({ type: "picture", id, which: "before", svg: before.output });
   }

@@ -85,9 +85,8 @@ function runOptions(doc) {
     weld: ui.weld.checked,
     // Without the weld, joints are counted at the CLI's own tolerance.
     tolerance: ui.weld.checked ? Math.min(1000, Math.max(0, numberOr(ui.tolerance, 0.02))) : undefined,
-    // T-junctions are joined with the weld, as `--weld` does.
-    joinTJunctions: ui.weld.checked,
-    subdivide: Number.isFinite(subdivide) && subdivide > 0 ? subdivide : null,
+    // Absent, T-junctions go with the weld as they do with `--weld`.
+    subdivide: Number.isFinite(subdivide) && subdivide > 0 ? subdivide : undefined,
     format: doc.formatOption,
     outFormat: ui.outFormat.value || null,
   };
