@@ -14,10 +14,11 @@ try {
   await page.waitForSelector("body:not([data-state=starting])");
   if (file) {
     await page.setInputFiles("#file-input", file);
-    await page.waitForSelector("#after-image:not([hidden])");
-    await page.waitForSelector("body[data-state=idle]");
+    await page.waitForFunction(() => document.body.dataset.state === "idle" &&
+      (!document.getElementById("after-image").hidden || !document.getElementById("error").hidden));
   }
   await page.screenshot({ path: out });
+  for (const id of ["status", "error"]) console.log(`${id}: ${await page.textContent(`#${id}`)}`);
 } finally {
   await browser.close();
   await server.close();

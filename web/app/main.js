@@ -58,6 +58,12 @@ function showError(message) {
   ui.error.hidden = false;
 }
 
+// A message as a sentence, so another may follow it.
+function sentence(text) {
+  const trimmed = text.trim();
+  return /[.!?]$/.test(trimmed) ? trimmed : `${trimmed}.`;
+}
+
 function clearError() {
   ui.error.hidden = true;
   ui.error.textContent = "";
@@ -191,7 +197,7 @@ async function runNow() {
   setBusy(false);
   const { result, picture } = outcome;
   if (!result.ok) {
-    showError(opening ? `${result.error} The document shown before stays open.` : result.error);
+    showError(opening && state.doc ? `${sentence(result.error)} The document shown before stays open.` : result.error);
     if (opening) {
       state.pending = null;
       updateCommand();
@@ -223,7 +229,7 @@ async function runNow() {
 async function openFile(file) {
   const checked = await inspect(file);
   if (checked.error) {
-    showError(state.doc ? `${checked.error} The document shown before stays open.` : checked.error);
+    showError(state.doc ? `${sentence(checked.error)} The document shown before stays open.` : checked.error);
     return;
   }
   clearError();

@@ -75,10 +75,11 @@ export class SyncedViews {
 
   #apply() {
     if (!this.size) return;
-    const width = this.size.width * this.scale;
-    const height = this.size.height * this.scale;
     for (const { image } of this.views) {
-      // Sized rather than scaled, so the vector drawing is drawn sharp at each zoom.
+      // Sized rather than scaled, so the vector drawing is drawn sharp at each zoom;
+      // each picture at its own size (a result may reach past the original).
+      const width = (image.naturalWidth || this.size.width) * this.scale;
+      const height = (image.naturalHeight || this.size.height) * this.scale;
       image.style.width = `${width}px`;
       image.style.height = `${height}px`;
       image.style.transform = `translate(${this.x}px, ${this.y}px)`;
