@@ -220,8 +220,8 @@ test("a refused or broken document leaves the result shown before", async (t) =>
 });
 
 test("a 10 MB document keeps the page answering while the worker runs", async (t) => {
-  const mosaic = path.join(artifacts, "mosaic-10mb.svg");
-  await run(mosaicTool, ["--anchors", "290000", "--mosaic-only", mosaic]);
+  const mosaic = path.join(artifacts, "mosaic-10mb.json");
+  await run(mosaicTool, ["--anchors", "80000", "--mosaic-only", mosaic]);
   const size = (await stat(mosaic)).size;
   assert.ok(size >= 10e6, `the mosaic is ${size} bytes`);
   // Frames drawn, and progress shown, while the page says it is busy.
