@@ -219,14 +219,14 @@ test("a refused or broken document leaves the result shown before", async (t) =>
   await page.tab.screenshot({ path: path.join(artifacts, "page-refused.png") });
 });
 
-test("a 10 MB document keeps the page answering while the worker runs", async (t) => {
+test("a 10 MB document keeps the page answering while the worker runs, and a change supersedes its run", async (t) => {
   const mosaic = path.join(artifacts, "mosaic-10mb.json");
   await run(mosaicTool, ["--anchors", "80000", "--mosaic-only", mosaic]);
   const size = (await stat(mosaic)).size;
   assert.ok(size >= 10e6, `the mosaic is ${size} bytes`);
   // Frames drawn, and progress shown, while the page says it is busy.
   await page.tab.evaluate(() => {
-    const watch = { frames: 0, longestGap: 0, progress: [] };
+    const watch = { frames: 0, longestGap: 0, longestGapAfter: 0, progress: [] };
     let last = performance.now();
     const tick = (now) => {
       if (document.body.dataset.state === "busy") {
@@ -234,6 +234,9 @@ test("a 10 MB document keeps the page answering while the worker runs", async (t
         watch.longestGap = Math.max(watch.longestGap, now - last);
         const progress = document.getElementById("progress");
         if (progress.hasAttribute("value")) watch.progress.push(progress.value);
+      } else {
+        // Drawing the pictures happens on the page's thread.
+        watch.longestGapAfter = Math.max(watch.longestGapAfter, now - last);
       }
       last = now;
       requestAnimationFrame(tick);
@@ -252,14 +255,20 @@ test("a 10 MB document keeps the page answering while the worker runs", async (t
       document.getElementById("zoom-in").click();
       return { state: document.body.dataset.state, zoom: document.getElementById("zoom-level").textContent };
     });
+    // A change while the run goes on: the result is the change's.
+    await page.tab.fill("#field-moveRange", "4");
   });
   assert.equal(outcome.error, null);
   assert.equal(answered.state, "busy", "the click was handled while the worker ran");
   assert.notEqual(answered.zoom, zoom, "the click zoomed the views");
   const watch = await page.tab.evaluate(() => window.pelvaroWatch);
   assert.ok(watch.frames > 0, "frames were drawn while the worker ran");
-  t.diagnostic(`${(size / 1e6).toFixed(1)} MB mosaic: ${outcome.seconds.toFixed(2)} s to the result; while busy ` +
-    `${watch.frames} frames, longest gap between frames ${watch.longestGap.toFixed(0)} ms`);
+  t.diagnostic(`${(size / 1e6).toFixed(1)} MB mosaic: ${outcome.seconds.toFixed(2)} s to the result (superseded ` +
+    `once); while busy ${watch.frames} frames, longest gap between frames ${watch.longestGap.toFixed(0)} ms; ` +
+    `longest gap while the pictures were drawn ${watch.longestGapAfter.toFixed(0)} ms`);
+  const { downloaded, native, command } = await downloadAndCli(mosaic, path.basename(mosaic), "10mb");
+  assert.equal(command[command.indexOf("--range") + 1], "4");
+  assert.ok(downloaded.equals(native), `the page's ${command.saved} differs from the CLI's`);
   await page.tab.screenshot({ path: path.join(artifacts, "page-10mb.png") });
 });
 
