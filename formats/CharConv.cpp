@@ -63,8 +63,11 @@ std::to_chars_result DragonboxShortestChars(char* first, char* last, float value
     }
     if (fixedSize <= scientificSize) {
         if (exponent >= 0) {
-            out = std::copy_n(digits, count, out);
-            out = std::fill_n(out, exponent, '0');
+            // An integer: its exact digits, as the standard library prints
+            // it, not the shortest digits padded with zeros. Fixed is never
+            // chosen past 13 digits, so it fits 64 bits.
+            const auto exact = static_cast<uint64_t>(std::fabs(value));
+            out = std::to_chars(out, text + sizeof text, exact).ptr;
         } else if (count + exponent > 0) {
             out = std::copy_n(digits, count + exponent, out);
             *out++ = '.';

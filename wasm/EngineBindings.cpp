@@ -136,13 +136,23 @@ engine::FilterOptions FilterOptionsOf(const json& options) {
     // The CLI reads --weld TOL as a float and keeps it as a double.
     if (const auto tolerance = Level(options, "tolerance", 1000.0f, "the weld tolerance lies between 0 and 1000"))
         filter.jointTolerance = static_cast<double>(*tolerance);
-    if (Flag(options, "joinTJunctions").value_or(false)) {
-        BadOption("joinTJunctions", "is not supported by this engine: leave it false");
+    // The weld joins T-junctions too: the CLI has no switch for them alone.
+    if (const auto join = Flag(options, "joinTJunctions"); join && *join != filter.weld) {
+        BadOption("joinTJunctions", "must equal \"weld\": the weld joins T-junctions too");
     }
-    if (Member(options, "subdivide") != nullptr) {
-        BadOption("subdivide", "is not supported by this engine: leave it null");
+    if (const auto length = Level(options, "subdivide", INFINITY, "the length must be finite and above 0")) {
+        if (*length <= 0.0f) BadOption("subdivide", "is out of range: the length must be finite and above 0");
+        filter.subdivide = static_cast<double>(*length);
     }
     return filter;
+}
+
+// What the reader left alone, then what the joint pass left as it was: the
+// lines the CLI prints as "pelvaro run: ..." warnings, without that prefix.
+json Warnings(const engine::JobReport& report) {
+    json warnings = report.warnings;
+    for (const std::string& warning : report.joints.warnings) warnings.push_back(warning);
+    return warnings;
 }
 
 // --- runJob --------------------------------------------------------------------
@@ -182,13 +192,21 @@ std::string RunJob(const std::string& input, const std::string& fileName,
                     {"seed", report.seed},
                     {"report",
                      {{"text", report.Lines("run")},
-                      {"joints", joints.joints},
-                      {"split", joints.split},
-                      {"welded", joints.welded},
-                      {"weldedAnchors", joints.moved},
                       {"tolerance", joints.tolerance},
+                      {"welded", joints.welded},
+                      {"joints", joints.joints},
+                      {"weldedAnchors", joints.moved},
+                      {"split", joints.split},
+                      {"tJunctions", joints.tJunctions},
+                      {"tJunctionsJoined", joints.tJunctionsJoined},
+                      {"tJunctionsOpened", joints.tJunctionsOpened},
+                      {"sharedSegments", joints.sharedSegments},
+                      {"sharedOpened", joints.sharedOpened},
+                      {"subdivided", joints.subdivided},
+                      {"nearMisses", joints.nearMisses},
+                      {"nearMissesWidened", joints.nearMissesWidened},
                       {"held", report.held}}},
-                    {"warnings", report.warnings}}
+                    {"warnings", Warnings(report)}}
             .dump();
     } catch (...) {
         return FailureJson().dump();

@@ -433,6 +433,7 @@ private:
         element.hadArcs = geometry.hadArcs;
         element.fillImportant = context.fillImportant;
         for (const Subpath& subpath : geometry.subpaths) {
+            element.nodes += static_cast<uint32_t>(subpath.nodes.size());
             if (subpath.nodes.size() > static_cast<std::size_t>(document::kMaxSegments)) {
                 Fail(static_cast<std::size_t>(node.offset_debug()),
                      "a subpath has " + std::to_string(subpath.nodes.size()) +

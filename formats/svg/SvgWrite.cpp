@@ -72,7 +72,12 @@ void WriteGeometry(const SvgDocumentFile& file, const SvgPathElement& element) {
     if (node.attribute("sodipodi:type")) {
         for (const char* name : kShapeParameters) node.remove_attribute(name);
     }
-    if (element.hadArcs) node.remove_attribute("sodipodi:nodetypes");
+    // A node list that no longer matches: arcs became nodes, or the run's
+    // topology pass added some.
+    std::size_t nodes = 0;
+    for (std::size_t a = element.firstArt; a < element.firstArt + element.artCount; ++a)
+        nodes += file.document.art[a].segments.size();
+    if (element.hadArcs || nodes != element.nodes) node.remove_attribute("sodipodi:nodetypes");
 }
 
 struct StringWriter final : pugi::xml_writer {

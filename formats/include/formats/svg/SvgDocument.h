@@ -41,6 +41,7 @@ struct SvgPathElement {
     uint32_t artCount = 0;
     uint32_t transform = 0;      // index in SvgDocumentFile::transforms
     bool hadArcs = false;        // its arcs became more nodes than it had
+    uint32_t nodes = 0;          // anchors of all its paths as read
     bool fillImportant = false;  // its fill comes from an !important declaration
 };
 
