@@ -152,6 +152,8 @@ test("a dropped document follows every change and downloads what the CLI writes"
 
       const ranged = await runOf(() => page.tab.fill("#field-moveRange", "3"));
       assert.equal(ranged.error, null);
+      const subdivided = await runOf(() => page.tab.fill("#subdivide", "5"));
+      assert.equal(subdivided.error, null);
       const seed = await page.tab.inputValue("#seed");
       const rerolled = await runOf(() => page.tab.click("#reroll"));
       assert.equal(rerolled.error, null);
@@ -160,7 +162,8 @@ test("a dropped document follows every change and downloads what the CLI writes"
 
       const { downloaded, native, command } = await downloadAndCli(file, name, doc.label);
       assert.equal(command.saved, doc.output);
-      assert.ok(command.includes("--range") && command[command.indexOf("--range") + 1] === "3");
+      assert.equal(command[command.indexOf("--range") + 1], "3");
+      assert.equal(command[command.indexOf("--subdivide") + 1], "5");
       assert.ok(downloaded.equals(native),
         `the page's ${command.saved} (${downloaded.length} bytes) differs from pelvaro ${command.slice(1).join(" ")} ` +
         `(${native.length} bytes)`);
@@ -224,6 +227,7 @@ test("a 10 MB document keeps the page answering while the worker runs, and a cha
   await run(mosaicTool, ["--anchors", "80000", "--mosaic-only", mosaic]);
   const size = (await stat(mosaic)).size;
   assert.ok(size >= 10e6, `the mosaic is ${size} bytes`);
+  await runOf(() => page.tab.fill("#subdivide", ""));
   // Frames drawn, and progress shown, while the page says it is busy.
   await page.tab.evaluate(() => {
     const watch = { frames: 0, longestGap: 0, longestGapAfter: 0, progress: [] };
