@@ -5,6 +5,7 @@ import { DialogFields } from "./dialogFields.js";
 import { SyncedViews } from "./syncedViews.js";
 import { commandLine } from "./commandLine.js";
 import { formatSize, inspect, maxBytes, outputName } from "./documentFile.js";
+import { frameOf, inFrame } from "./pictureFrame.js";
 
 const debounceMs = 250;
 const phaseNames = { reading: "Reading", joints: "Finding joints", filtering: "Filtering", writing: "Writing" };
@@ -29,6 +30,7 @@ const state = {
   doc: null, // the document the preview shows: {key, name, file, format, formatOption}
   pending: null, // a document just opened, shown once its first run succeeds
   pendingBefore: null, // its "before" picture, when the engine drew one
+  frame: null, // the frame of the engine's "before" picture, which the "after" one is drawn in
   result: null, // the last successful result: {output, outFormat, name}
   nextKey: 1,
   timer: 0,
@@ -211,6 +213,7 @@ async function runNow() {
     views.reset();
     showImage(ui.beforeImage, doc.format === "svg" ? new Blob([doc.file], { type: "image/svg+xml" })
       : state.pendingBefore, `${doc.name} as read`);
+    state.frame = doc.format === "svg" ? null : frameOf(state.pendingBefore);
     state.pendingBefore = null;
     const size = document.createElement("small");
     size.textContent = formatSize(doc.file.size);
@@ -218,7 +221,11 @@ async function runNow() {
     ui.fileName.hidden = false;
   }
   state.result = { output: result.output, outFormat: result.outFormat, name: outputName(doc.name, result.outFormat) };
-  if (picture) showImage(ui.afterImage, picture, `${doc.name} after the filter`);
+  if (picture) {
+    // A picture the engine drew of a JSON document; an SVG result is the document itself.
+    const drawn = state.frame && doc.format !== "svg" ? inFrame(picture, state.frame) : picture;
+    showImage(ui.afterImage, drawn, `${doc.name} after the filter`);
+  }
   showReport(result);
   ui.download.disabled = false;
   ui.download.textContent = `Download ${state.result.name}`;
