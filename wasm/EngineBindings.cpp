@@ -147,14 +147,6 @@ engine::FilterOptions FilterOptionsOf(const json& options) {
     return filter;
 }
 
-// What the reader left alone, then what the joint pass left as it was: the
-// lines the CLI prints as "pelvaro run: ..." warnings, without that prefix.
-json Warnings(const engine::JobReport& report) {
-    json warnings = report.warnings;
-    for (const std::string& warning : report.joints.warnings) warnings.push_back(warning);
-    return warnings;
-}
-
 // --- runJob --------------------------------------------------------------------
 
 // Hands the engine's progress to Module.onProgress(phase, fraction), when set.
@@ -206,7 +198,7 @@ std::string RunJob(const std::string& input, const std::string& fileName,
                       {"nearMisses", joints.nearMisses},
                       {"nearMissesWidened", joints.nearMissesWidened},
                       {"held", report.held}}},
-                    {"warnings", Warnings(report)}}
+                    {"warnings", report.warnings}}
             .dump();
     } catch (...) {
         return FailureJson().dump();

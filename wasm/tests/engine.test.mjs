@@ -59,9 +59,10 @@ describe("runJob on the small mosaic", () => {
   });
 
   test("reports the joints as text and as numbers, every one kept by the weld", () => {
-    assert.match(result.report.text, /^pelvaro run: joints: \d+ between selected paths \(anchors within 0\.02\), \d+ anchors welded; the run kept every one\n$/);
+    assert.match(result.report.text, /^pelvaro run: joints: \d+ between selected paths \(anchors within 0\.02\), .*; \d+ anchors welded, .*; the run kept every one\n$/);
     assert.ok(result.report.joints > 0);
     assert.equal(result.report.split, 0);
+    assert.equal(result.report.sharedSegments, 3);
     assert.equal(result.report.welded, true);
     assert.deepEqual(result.warnings, []);
   });
@@ -69,6 +70,13 @@ describe("runJob on the small mosaic", () => {
   test("gives the same bytes for the same seed and other bytes for another", () => {
     assert.equal(run(mosaic, "small-mosaic.json", { seed: 42, moveRange: 8, weld: true }).output, result.output);
     assert.notEqual(run(mosaic, "small-mosaic.json", { seed: 43, moveRange: 8, weld: true }).output, result.output);
+  });
+
+  test("subdivides long segments before the run when asked", () => {
+    const cut = run(mosaic, "small-mosaic.json", { seed: 42, moveRange: 8, weld: true, subdivide: 5 });
+    assert.equal(cut.ok, true, cut.error);
+    assert.ok(cut.report.subdivided > 0);
+    assert.ok(anchors(JSON.parse(cut.output)).length > anchors(input).length);
   });
 
   test("writes an SVG picture when asked", () => {
@@ -101,6 +109,8 @@ test("bad input and bad options fail with one line and the CLI's exit status", (
     ["a negative range", mosaic, "m.json", { seed: 1, moveRange: -1 }, /"moveRange" is out of range/],
     ["an unknown format", mosaic, "m.json", { seed: 1, outFormat: "png" }, /"outFormat" must be/],
     ["a fill flag that is not a boolean", mosaic, "m.json", { seed: 1, randomFill: "yes" }, /"randomFill"/],
+    ["T-junctions joined without the weld", mosaic, "m.json", { seed: 1, joinTJunctions: true }, /"joinTJunctions" must equal "weld"/],
+    ["a subdivision of length 0", mosaic, "m.json", { seed: 1, subdivide: 0 }, /"subdivide" is out of range/],
   ];
   for (const [what, text, name, options, message] of cases) {
     const result = run(text, name, options);
