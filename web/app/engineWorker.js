@@ -85,7 +85,9 @@ self.onmessage = async ({ data }) => {
     if (data.type === "start") {
       engineReady = loadEngine(data.wasmModule).then((instance) => {
         engine = instance;
-        postMessage({ type: "ready", description: JSON.parse(engine.describe()) });
+        const description = JSON.parse(engine.describe());
+        if (description.ok === false) throw new Error(description.error);
+        postMessage({ type: "ready", description });
       });
       await engineReady;
     } else if (data.type === "run") {
