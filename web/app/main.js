@@ -56,6 +56,7 @@ function setStatus(text) {
 }
 
 function showError(message) {
+  setStatus("");
   ui.error.textContent = message;
   ui.error.hidden = false;
 }
