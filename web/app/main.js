@@ -156,6 +156,10 @@ function showReport(result) {
     item.textContent = warning;
     return item;
   }));
+  // Joints the run opened stand out.
+  const report = result.report ?? {};
+  const opened = (report.split ?? 0) + (report.tJunctionsOpened ?? 0) + (report.sharedOpened ?? 0);
+  ui.report.classList.toggle("attention", opened > 0);
   ui.report.hidden = false;
 }
 
