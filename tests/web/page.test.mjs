@@ -202,8 +202,8 @@ test("a refused or broken document leaves the result shown before", async (t) =>
   const cases = [
     { name: "photo.png", bytes: Buffer.from("\x89PNG\r\n\x1a\n....", "latin1"), error: /"photo\.png" is neither SVG nor JSON/ },
     { name: "huge.svg", size: 65 * 1024 * 1024, error: /"huge\.svg" is 65\.0 MB; the page takes files up to 64\.0 MB/ },
-    { name: "broken.svg", bytes: Buffer.from('<svg xmlns="http://www.w3.org/2000/svg">\n  <path d="M 0 0 L 10"/>\n</svg>\n'),
-      error: /broken\.svg:2:/ },
+    { name: "broken.svg", bytes: Buffer.from('<svg xmlns="http://www.w3.org/2000/svg">\n  <path d="M 0 0 L 10 10">\n</svg>\n'),
+      error: /broken\.svg:3:3: malformed XML/ },
     { name: "broken.json", bytes: Buffer.from('{"art": [{"segments": [{"p": [1, ]}]}]}'), error: /broken\.json:1:/ },
   ];
   await page.tab.waitForSelector("body[data-state=idle]");
