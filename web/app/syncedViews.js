@@ -7,6 +7,9 @@ const maxScale = 64;
 const wheelStep = 1.0015;
 const keyStep = 1.25;
 const panStep = 48;
+// A zoom is shown scaled at once and drawn anew at its size once it rests:
+// drawing a large picture takes the page's thread a while.
+const redrawDelayMs = 200;
 
 export class SyncedViews {
   // views: [{viewport, image}]; onZoom(scale): the zoom changed.
@@ -17,13 +20,15 @@ export class SyncedViews {
     this.x = 0;
     this.y = 0;
     this.size = null; // the drawing's natural size, from the first image that loads
+    this.drawnScale = 1; // the zoom the pictures were last drawn at
+    this.redraw = 0;
     for (const { viewport, image } of views) {
       image.addEventListener("load", () => {
         if (!this.size && image.naturalWidth > 0) {
           this.size = { width: image.naturalWidth, height: image.naturalHeight };
           this.fit();
         } else {
-          this.#apply();
+          this.#apply({ redraw: true });
         }
       });
       this.#listen(viewport);
@@ -48,7 +53,7 @@ export class SyncedViews {
     this.scale = clamp(scale > 0 ? scale : 1, minScale, maxScale);
     this.x = (clientWidth - this.size.width * this.scale) / 2;
     this.y = (clientHeight - this.size.height * this.scale) / 2;
-    this.#apply();
+    this.#apply({ redraw: true });
     this.fitted = true;
   }
 
@@ -73,16 +78,21 @@ export class SyncedViews {
     this.#apply();
   }
 
-  #apply() {
+  #apply({ redraw = false } = {}) {
     if (!this.size) return;
+    clearTimeout(this.redraw);
+    if (redraw || this.drawnScale === this.scale) {
+      this.drawnScale = this.scale;
+    } else {
+      this.redraw = setTimeout(() => this.#apply({ redraw: true }), redrawDelayMs);
+    }
+    const stretch = this.scale / this.drawnScale;
     for (const { image } of this.views) {
-      // Sized rather than scaled, so the vector drawing is drawn sharp at each zoom;
-      // each picture at its own size (a result may reach past the original).
-      const width = (image.naturalWidth || this.size.width) * this.scale;
-      const height = (image.naturalHeight || this.size.height) * this.scale;
-      image.style.width = `${width}px`;
-      image.style.height = `${height}px`;
-      image.style.transform = `translate(${this.x}px, ${this.y}px)`;
+      // Sized rather than scaled once it rests, so the vector drawing is sharp at each
+      // zoom; each picture at its own size (a result may reach past the original).
+      image.style.width = `${(image.naturalWidth || this.size.width) * this.drawnScale}px`;
+      image.style.height = `${(image.naturalHeight || this.size.height) * this.drawnScale}px`;
+      image.style.transform = `translate(${this.x}px, ${this.y}px) scale(${stretch})`;
     }
     this.onZoom(this.scale);
   }
