@@ -38,7 +38,7 @@ TEST(CliPlugin, AboutPrintsTheBoxTheItemShows) {
     EXPECT_EQ(outcome.err, "");
 }
 
-TEST(CliPlugin, InfoPrintsTheDeclarationTheRegisteredFilterAndTheDialog) {
+TEST(CliPlugin, InfoPrintsTheDeclarationTheRegisteredFilterAndItsDialog) {
     const Outcome outcome = RunCli(With({"info"}, PluginArgs()));
     ASSERT_EQ(outcome.status, cli::kExitOk) << outcome.err;
 #if defined(_WIN32)
