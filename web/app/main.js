@@ -14,7 +14,7 @@ const $ = (id) => document.getElementById(id);
 const ui = {
   filterName: $("filter-name"), aboutButton: $("about-button"), aboutDialog: $("about-dialog"),
   aboutTitle: $("about-title"), aboutText: $("about-text"), aboutClose: $("about-close"),
-  dropzone: $("dropzone"), fileInput: $("file-input"), fileName: $("file-name"), sizeLimit: $("size-limit"),
+  fileInput: $("file-input"), fileName: $("file-name"), sizeLimit: $("size-limit"),
   settings: $("settings"), dialogFieldset: $("dialog-fields"), dialogTitle: $("dialog-title"),
   dialogItems: $("dialog-items"), seed: $("seed"), reroll: $("reroll"), weld: $("weld"),
   tolerance: $("tolerance"), subdivide: $("subdivide"), outFormat: $("out-format"),
