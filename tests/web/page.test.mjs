@@ -198,6 +198,23 @@ test("the dialog's fields, limits and defaults are the plug-in's", async () => {
   assert.equal(await page.tab.isDisabled("#field-grayMin"), false);
 });
 
+test("the keyboard zooms, pans and re-rolls", async () => {
+  await page.tab.waitForSelector("body[data-state=idle]");
+  await page.tab.focus("#after-view");
+  const zoom = await page.tab.textContent("#zoom-level");
+  await page.tab.keyboard.press("+");
+  assert.notEqual(await page.tab.textContent("#zoom-level"), zoom);
+  const placed = () => page.tab.$eval("#before-image", (image) => image.style.transform);
+  const before = await placed();
+  await page.tab.keyboard.press("ArrowLeft");
+  assert.notEqual(await placed(), before, "an arrow key pans the other view too");
+  await page.tab.keyboard.press("0");
+  const seed = await page.tab.inputValue("#seed");
+  const rerolled = await runOf(() => page.tab.keyboard.press("r"));
+  assert.equal(rerolled.error, null);
+  assert.notEqual(await page.tab.inputValue("#seed"), seed);
+});
+
 test("a refused or broken document leaves the result shown before", async (t) => {
   const cases = [
     { name: "photo.png", bytes: Buffer.from("\x89PNG\r\n\x1a\n....", "latin1"), error: /"photo\.png" is neither SVG nor JSON/ },
