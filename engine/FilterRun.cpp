@@ -14,6 +14,9 @@
 #if defined(PELVARO_IN_PROCESS)
 #include "plugin/PluginMain.h"
 #endif
+#if defined(PELVARO_EMBEDDED_RESOURCES)
+#include "resources/EmbeddedResources.h"
+#endif
 
 namespace engine {
 
@@ -41,7 +44,12 @@ LoadedPlugin::LoadedPlugin(const PluginOptions& options) {
         entry_ = WatchedEntry(&PluginMain, options.timeoutSeconds);
         // Linked in: the resources of the plug-in this build compiled.
         try {
+#if defined(PELVARO_EMBEDDED_RESOURCES)
+            resources_ = headless::ResourcesFromBytes(
+                {resources::kPelvaroRes, resources::kPelvaroRes_size}, "Pelvaro.res (built in)");
+#else
             resources_ = headless::ResourcesFromFile(PELVARO_IN_PROCESS_RES_FILE);
+#endif
         } catch (const headless::PluginRefused& refused) {
             throw InputError(refused.what());
         }

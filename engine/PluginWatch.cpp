@@ -229,6 +229,12 @@ HostErr HOSTAPI Watched(const char* caller, const char* selector, void* message)
 void SetPluginFailureHandler(PluginFailureHandler handler) { sHandler = handler; }
 
 PluginMainProc WatchedEntry(PluginMainProc entry, unsigned timeoutSeconds) {
+#if defined(__EMSCRIPTEN__)
+    // No signals nor alarms in WebAssembly: a trap ends the call with a
+    // JavaScript exception, which the page reports.
+    (void)timeoutSeconds;
+    return entry;
+#endif
     sEntry = entry;
     sTimeout = timeoutSeconds;
     InstallHandlers();

@@ -1,6 +1,7 @@
 #include "formats/svg/Css.h"
 
 #include <algorithm>
+#include <map>
 #include <tuple>
 
 namespace formats::svg {
@@ -15,15 +16,18 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-bool IsNameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '_' || static_cast<unsigned char>(c) >= 0x80;
-}
-
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return (x | 0x20) == (y | 0x20);
            });
+}
+
+std::string Lowered(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c | 0x20);
+    }
+    return out;
 }
 
 std::string WithoutComments(std::string_view css) {
@@ -56,6 +60,23 @@ std::string Shorten(std::string_view text) {
     return text.size() > 40 ? std::string(text.substr(0, 37)) + "..." : std::string(text);
 }
 
+// The presentation attributes: properties an attribute of the same name sets.
+bool IsPresentationAttribute(std::string_view name) {
+    static constexpr std::string_view kNames[] = {
+        "alignment-baseline", "baseline-shift", "clip", "clip-path", "clip-rule", "color",
+        "color-interpolation", "color-interpolation-filters", "color-rendering", "cursor",
+        "direction", "display", "dominant-baseline", "fill", "fill-opacity", "fill-rule", "filter",
+        "flood-color", "flood-opacity", "font", "font-family", "font-size", "font-size-adjust",
+        "font-stretch", "font-style", "font-variant", "font-weight", "image-rendering",
+        "letter-spacing", "lighting-color", "marker-end", "marker-mid", "marker-start", "mask",
+        "mix-blend-mode", "opacity", "overflow", "paint-order", "pointer-events", "shape-rendering",
+        "stop-color", "stop-opacity", "stroke", "stroke-dasharray", "stroke-dashoffset",
+        "stroke-linecap", "stroke-linejoin", "stroke-miterlimit", "stroke-opacity", "stroke-width",
+        "text-anchor", "text-decoration", "text-rendering", "transform-origin", "unicode-bidi",
+        "vector-effect", "visibility", "word-spacing", "writing-mode"};
+    return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
+
 }  // namespace
 
 std::vector<Declaration> ParseDeclarations(std::string_view text) {
@@ -82,19 +103,6 @@ std::vector<Declaration> ParseDeclarations(std::string_view text) {
         at = end + 1;
     }
     return out;
-}
-
-bool PropertyOf(std::string_view name, Property& property) {
-    if (EqualsIgnoringCase(name, "fill")) {
-        property = Property::kFill;
-    } else if (EqualsIgnoringCase(name, "display")) {
-        property = Property::kDisplay;
-    } else if (EqualsIgnoringCase(name, "visibility")) {
-        property = Property::kVisibility;
-    } else {
-        return false;
-    }
-    return true;
 }
 
 void StyleSheet::Add(std::string_view cssText, std::vector<std::string>& skipped) {
@@ -128,117 +136,158 @@ void StyleSheet::Add(std::string_view cssText, std::vector<std::string>& skipped
         const std::string_view block = text.substr(open + 1, close - open - 1);
         at = end;
 
-        // One rule per selector of the comma list; a list with a selector
-        // this reader cannot match is skipped whole, as a browser does.
-        std::vector<Rule> rules;
-        bool readable = true;
-        std::size_t from = 0;
-        while (readable && from <= prelude.size()) {
-            std::size_t comma = prelude.find(',', from);
-            if (comma == std::string_view::npos) comma = prelude.size();
-            const std::string_view selector = Trim(prelude.substr(from, comma - from));
-            from = comma + 1;
-            Rule rule;
-            std::size_t i = 0;
-            if (i < selector.size() && selector[i] == '*') {
-                ++i;
-            } else {
-                while (i < selector.size() && IsNameChar(selector[i])) ++i;
-                rule.type = std::string(selector.substr(0, i));
-            }
-            int ids = 0, classes = 0;
-            while (readable && i < selector.size()) {
-                const char mark = selector[i++];
-                const std::size_t name = i;
-                while (i < selector.size() && IsNameChar(selector[i])) ++i;
-                if ((mark != '.' && mark != '#') || i == name) {
-                    readable = false;
-                } else if (mark == '#') {
-                    rule.id = std::string(selector.substr(name, i - name));
-                    ++ids;
-                } else {
-                    rule.classes.emplace_back(selector.substr(name, i - name));
-                    ++classes;
-                }
-            }
-            if (selector.empty()) readable = false;
-            rule.specificity = ids * 10000 + classes * 100 + (rule.type.empty() ? 0 : 1);
-            rules.push_back(std::move(rule));
-        }
-        if (!readable) {
-            skipped.push_back("the rule '" + Shorten(prelude) +
-                              "' (only type, class and id selectors are read)");
+        // A list with a selector that is not valid is dropped whole, as a browser drops it.
+        auto selectors = ParseSelectorList(prelude);
+        if (!selectors) {
+            skipped.push_back("the rule '" + Shorten(prelude) + "', whose selector is not valid CSS");
             continue;
         }
-        const std::vector<Declaration> declarations = ParseDeclarations(block);
-        for (Rule& rule : rules) {
-            for (const Declaration& declaration : declarations) {
-                Property property;
-                if (!PropertyOf(declaration.name, property)) continue;
-                const auto p = static_cast<std::size_t>(property);
-                // A later declaration wins within a block unless the earlier is important.
-                if (rule.important[p] && !declaration.important) continue;
-                rule.values[p] = std::string(declaration.value);
-                rule.set[p] = true;
-                rule.important[p] = declaration.important;
-            }
-            if (!(rule.set[0] || rule.set[1] || rule.set[2])) continue;
-            rule.order = rules_.size();
-            const std::size_t index = rules_.size();
-            if (!rule.id.empty()) {
-                byId_[rule.id].push_back(index);
-            } else if (!rule.classes.empty()) {
-                byClass_[rule.classes.front()].push_back(index);
-            } else if (!rule.type.empty()) {
-                byType_[rule.type].push_back(index);
+        std::vector<RuleDeclaration> declarations;
+        for (const Declaration& declaration : ParseDeclarations(block)) {
+            declarations.push_back({Lowered(declaration.name), std::string(declaration.value),
+                                    declaration.important});
+        }
+        if (declarations.empty()) continue;
+        const std::size_t rule = rules_.size();
+        rules_.push_back(std::move(declarations));
+        for (ComplexSelector& selector : *selectors) {
+            const std::size_t index = entries_.size();
+            const CompoundSelector& last = selector.compounds.back();
+            if (!last.id.empty()) {
+                byId_[last.id].push_back(index);
+            } else if (!last.classes.empty()) {
+                byClass_[last.classes.front()].push_back(index);
+            } else if (!last.type.empty()) {
+                byType_[last.type].push_back(index);
             } else {
                 universal_.push_back(index);
             }
-            rules_.push_back(std::move(rule));
+            entries_.push_back({std::move(selector), rule});
         }
     }
 }
 
-bool StyleSheet::Matches(const Rule& rule, const ElementKey& element) const {
-    if (!rule.type.empty() && rule.type != element.type) return false;
-    if (!rule.id.empty() && rule.id != element.id) return false;
-    for (const std::string& name : rule.classes) {
-        bool found = false;
-        ForEachClass(element.classes, [&](std::string_view c) { found = found || c == name; });
-        if (!found) return false;
+std::vector<const StyleSheet::Entry*> StyleSheet::Matching(const pugi::xml_node& element) const {
+    std::vector<const Entry*> found;
+    if (entries_.empty()) return found;
+    std::vector<std::size_t> candidates;
+    const auto lookIn = [&](const auto& map, std::string_view key) {
+        if (map.empty()) return;
+        const auto it = map.find(std::string(key));
+        if (it != map.end()) candidates.insert(candidates.end(), it->second.begin(), it->second.end());
+    };
+    const std::string_view id = element.attribute("id").value();
+    if (!id.empty()) lookIn(byId_, id);
+    ForEachClass(element.attribute("class").value(), [&](std::string_view c) { lookIn(byClass_, c); });
+    lookIn(byType_, SelectorName(element));
+    candidates.insert(candidates.end(), universal_.begin(), universal_.end());
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (const std::size_t index : candidates) {
+        if (Matches(entries_[index].selector, element)) found.push_back(&entries_[index]);
     }
-    return true;
+    // Cascade order: specificity, then the order of the rules.
+    std::stable_sort(found.begin(), found.end(), [](const Entry* a, const Entry* b) {
+        return a->selector.specificity < b->selector.specificity;
+    });
+    return found;
 }
 
-std::array<StyleSheet::Value, kPropertyCount> StyleSheet::Lookup(const ElementKey& element) const {
-    std::array<Value, kPropertyCount> result{};
-    if (rules_.empty()) return result;
-    // The best rule so far per property: (important, specificity, order).
-    std::array<std::tuple<bool, int, std::size_t>, kPropertyCount> best{};
-    std::array<bool, kPropertyCount> found{};
-    const auto consider = [&](const std::vector<std::size_t>& candidates) {
-        for (const std::size_t index : candidates) {
-            const Rule& rule = rules_[index];
-            if (!Matches(rule, element)) continue;
-            for (std::size_t p = 0; p < kPropertyCount; ++p) {
-                if (!rule.set[p]) continue;
-                const auto rank = std::make_tuple(rule.important[p], rule.specificity, rule.order);
-                if (found[p] && rank < best[p]) continue;
-                found[p] = true;
-                best[p] = rank;
-                result[p] = {rule.values[p], rule.important[p]};
+void StyleSheet::Lookup(const pugi::xml_node& element, std::span<const std::string_view> names,
+                        std::span<CascadedValue> values) const {
+    for (const Entry* entry : Matching(element)) {
+        for (const RuleDeclaration& declaration : rules_[entry->rule]) {
+            for (std::size_t n = 0; n < names.size(); ++n) {
+                if (declaration.name != names[n]) continue;
+                if (values[n].important && !declaration.important) continue;
+                values[n] = {declaration.value, declaration.important};
             }
         }
-    };
-    const auto lookIn = [&](const auto& map, std::string_view key) {
-        const auto it = map.find(std::string(key));
-        if (it != map.end()) consider(it->second);
-    };
-    if (!element.id.empty()) lookIn(byId_, element.id);
-    ForEachClass(element.classes, [&](std::string_view c) { lookIn(byClass_, c); });
-    lookIn(byType_, element.type);
-    consider(universal_);
-    return result;
+    }
+}
+
+std::vector<std::pair<std::string_view, CascadedValue>> StyleSheet::AllValues(
+    const pugi::xml_node& element) const {
+    std::map<std::string_view, CascadedValue> values;
+    for (const Entry* entry : Matching(element)) {
+        for (const RuleDeclaration& declaration : rules_[entry->rule]) {
+            CascadedValue& value = values[declaration.name];
+            if (value.important && !declaration.important) continue;
+            value = {declaration.value, declaration.important};
+        }
+    }
+    return {values.begin(), values.end()};
+}
+
+void Cascade(const pugi::xml_node& element, const StyleSheet& sheet,
+             std::span<const std::string_view> names, std::span<CascadedValue> values) {
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        values[n] = {};
+        if (!IsPresentationAttribute(names[n]) && names[n] != "transform") continue;
+        const pugi::xml_attribute attribute = element.attribute(std::string(names[n]).c_str());
+        if (attribute) values[n].text = Trim(attribute.value());
+    }
+    if (!sheet.Empty()) {
+        std::vector<CascadedValue> fromSheet(names.size());
+        sheet.Lookup(element, names, fromSheet);
+        for (std::size_t n = 0; n < names.size(); ++n) {
+            if (!fromSheet[n].text.empty()) values[n] = fromSheet[n];
+        }
+    }
+    const char* style = element.attribute("style").value();
+    if (*style == '\0') return;
+    for (const Declaration& declaration : ParseDeclarations(style)) {
+        for (std::size_t n = 0; n < names.size(); ++n) {
+            if (!EqualsIgnoringCase(declaration.name, names[n])) continue;
+            if (values[n].important && !declaration.important) continue;
+            values[n] = {declaration.value, declaration.important};
+        }
+    }
+}
+
+CascadedValue CascadeWithSheetValue(const pugi::xml_node& element, std::string_view name,
+                                    const CascadedValue& fromSheet) {
+    CascadedValue value;
+    if (IsPresentationAttribute(name) || name == "transform") {
+        const pugi::xml_attribute attribute = element.attribute(std::string(name).c_str());
+        if (attribute) value.text = Trim(attribute.value());
+    }
+    if (!fromSheet.text.empty()) value = fromSheet;
+    for (const Declaration& declaration : ParseDeclarations(element.attribute("style").value())) {
+        if (!EqualsIgnoringCase(declaration.name, name)) continue;
+        if (value.important && !declaration.important) continue;
+        value = {declaration.value, declaration.important};
+    }
+    return value;
+}
+
+std::string_view UndeclaredValue(std::string_view name) {
+    static constexpr std::string_view kInherited[] = {
+        "clip-rule", "color", "color-interpolation", "color-interpolation-filters",
+        "color-rendering", "cursor", "direction", "dominant-baseline", "fill", "fill-opacity",
+        "fill-rule", "font", "font-family", "font-feature-settings", "font-kerning", "font-size",
+        "font-size-adjust", "font-stretch", "font-style", "font-variant", "font-weight",
+        "glyph-orientation-horizontal", "glyph-orientation-vertical", "image-rendering",
+        "letter-spacing", "line-height", "marker", "marker-end", "marker-mid", "marker-start",
+        "paint-order", "pointer-events", "shape-rendering", "stroke", "stroke-dasharray",
+        "stroke-dashoffset", "stroke-linecap", "stroke-linejoin", "stroke-miterlimit",
+        "stroke-opacity", "stroke-width", "text-anchor", "text-rendering", "visibility",
+        "white-space", "word-spacing", "writing-mode"};
+    if (std::find(std::begin(kInherited), std::end(kInherited), name) != std::end(kInherited)) {
+        return "inherit";
+    }
+    static constexpr std::pair<std::string_view, std::string_view> kInitial[] = {
+        {"display", "inline"},       {"opacity", "1"},           {"transform", "none"},
+        {"clip-path", "none"},       {"mask", "none"},           {"filter", "none"},
+        {"stop-color", "black"},     {"stop-opacity", "1"},      {"flood-color", "black"},
+        {"flood-opacity", "1"},      {"lighting-color", "white"}, {"overflow", "visible"},
+        {"mix-blend-mode", "normal"}, {"isolation", "auto"},     {"vector-effect", "none"},
+        {"baseline-shift", "baseline"}, {"text-decoration", "none"}, {"unicode-bidi", "normal"},
+        {"transform-origin", "0 0"}};
+    for (const auto& [property, initial] : kInitial) {
+        if (property == name) return initial;
+    }
+    return "initial";
 }
 
 }  // namespace formats::svg

@@ -1,6 +1,7 @@
 #include "formats/svg/Shapes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -17,40 +18,50 @@ struct Unit {
 };
 constexpr Unit kUnits[] = {{"", 1.0},    {"px", 1.0},         {"pt", 96.0 / 72.0},
                            {"pc", 16.0}, {"mm", 96.0 / 25.4}, {"cm", 96.0 / 2.54},
-                           {"in", 96.0}, {"Q", 96.0 / 101.6}};
-constexpr std::string_view kRelativeUnits[] = {"%", "em", "ex", "rem", "ch", "vw", "vh"};
+                           {"in", 96.0}, {"q", 96.0 / 101.6}};
 
-double Length(const pugi::xml_node& element, const char* name, double fallback) {
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return (x | 0x20) == (y | 0x20);
+           });
+}
+
+// The size of one unit that is relative to the font or the viewport; 0 when
+// unit is none of them.
+double RelativeUnit(std::string_view unit, const LengthBasis& basis) {
+    const double vw = basis.viewportWidth / 100, vh = basis.viewportHeight / 100;
+    struct Relative {
+        std::string_view name;
+        double size;
+    };
+    const Relative relative[] = {
+        {"em", basis.fontSize},          {"rem", basis.rootFontSize},
+        {"ex", basis.fontSize / 2},      {"rex", basis.rootFontSize / 2},
+        {"ch", basis.fontSize / 2},      {"rch", basis.rootFontSize / 2},
+        {"cap", basis.fontSize * 0.7},   {"rcap", basis.rootFontSize * 0.7},
+        {"ic", basis.fontSize},          {"ric", basis.rootFontSize},
+        {"lh", basis.fontSize * 1.2},    {"rlh", basis.rootFontSize * 1.2},
+        {"vw", vw}, {"svw", vw}, {"lvw", vw}, {"dvw", vw}, {"vi", vw}, {"svi", vw}, {"lvi", vw}, {"dvi", vw},
+        {"vh", vh}, {"svh", vh}, {"lvh", vh}, {"dvh", vh}, {"vb", vh}, {"svb", vh}, {"lvb", vh}, {"dvb", vh},
+        {"vmin", std::min(vw, vh)}, {"svmin", std::min(vw, vh)}, {"lvmin", std::min(vw, vh)},
+        {"dvmin", std::min(vw, vh)}, {"vmax", std::max(vw, vh)}, {"svmax", std::max(vw, vh)},
+        {"lvmax", std::max(vw, vh)}, {"dvmax", std::max(vw, vh)}};
+    for (const Relative& r : relative) {
+        if (EqualsIgnoringCase(unit, r.name)) return r.size;
+    }
+    return 0.0;
+}
+
+double Length(const pugi::xml_node& element, const char* name, double fallback,
+              const LengthBasis& basis, Axis axis) {
     const pugi::xml_attribute attribute = element.attribute(name);
-    if (!attribute) return fallback;
-    const std::string_view text = attribute.value();
-    NumberScanner scan(text);
-    scan.SkipSpace();
+    if (!attribute || std::string_view(attribute.value()) == "auto") return fallback;
     double value = 0.0;
-    if (!scan.Number(value)) {
-        throw ShapeError(name, std::string(name) + "=\"" + std::string(text) + "\" is not a length",
-                         false);
+    if (!ParseLength(attribute.value(), basis, axis, value)) {
+        throw ShapeError(name, std::string(name) + "=\"" + attribute.value() +
+                                   "\" is not a length (a number with a CSS unit, or none)");
     }
-    std::string_view unit = scan.Rest();
-    while (!unit.empty() && (unit.back() == ' ' || unit.back() == '\t' || unit.back() == '\n')) {
-        unit.remove_suffix(1);
-    }
-    for (const Unit& known : kUnits) {
-        if (unit == known.name) return value * known.scale;
-    }
-    for (const std::string_view relative : kRelativeUnits) {
-        if (unit == relative) {
-            throw ShapeError(name,
-                             std::string(name) + "=\"" + std::string(text) +
-                                 "\" is relative to the viewport or the font, which this reader "
-                                 "does not know",
-                             true);
-        }
-    }
-    throw ShapeError(name,
-                     std::string(name) + "=\"" + std::string(text) +
-                         "\" has an unknown unit; use px, pt, pc, mm, cm, in or none",
-                     false);
+    return value;
 }
 
 void Add(std::string& d, const char* format, double a = 0, double b = 0, double c = 0, double e = 0,
@@ -69,20 +80,43 @@ std::vector<double> Points(const pugi::xml_node& element) {
         double value = 0.0;
         if (!scan.Number(value)) {
             throw ShapeError(
-                "points", "points has no number at character " + std::to_string(scan.Offset() + 1),
-                false);
+                "points", "points has no number at character " + std::to_string(scan.Offset() + 1));
         }
         values.push_back(value);
         scan.SkipSeparator();
     }
     if (values.size() % 2 != 0) {
         throw ShapeError("points",
-                         "points holds an odd count of numbers, so its last point has no y", false);
+                         "points holds an odd count of numbers, so its last point has no y");
     }
     return values;
 }
 
 }  // namespace
+
+bool ParseLength(std::string_view text, const LengthBasis& basis, Axis axis, double& value) {
+    NumberScanner scan(text);
+    scan.SkipSpace();
+    if (!scan.Number(value)) return false;
+    std::string_view unit = scan.Rest();
+    while (!unit.empty() && (unit.back() == ' ' || unit.back() == '\t' || unit.back() == '\n' ||
+                             unit.back() == '\r')) {
+        unit.remove_suffix(1);
+    }
+    for (const Unit& known : kUnits) {
+        if (EqualsIgnoringCase(unit, known.name)) return value *= known.scale, true;
+    }
+    if (unit == "%") {
+        const double w = basis.viewportWidth, h = basis.viewportHeight;
+        const double whole = axis == Axis::kX ? w : axis == Axis::kY ? h : std::sqrt((w * w + h * h) / 2);
+        value = value * whole / 100;
+        return true;
+    }
+    const double size = RelativeUnit(unit, basis);
+    if (size == 0.0) return false;
+    value *= size;
+    return std::isfinite(value);
+}
 
 bool IsShape(std::string_view type) {
     return type == "rect" || type == "circle" || type == "ellipse" || type == "line" ||
@@ -98,15 +132,19 @@ bool IsShapeGeometryAttribute(std::string_view type, std::string_view a) {
     return a == "points";
 }
 
-PathGeometry ShapeGeometry(const pugi::xml_node& element, std::string_view type) {
+PathGeometry ShapeGeometry(const pugi::xml_node& element, std::string_view type,
+                           const LengthBasis& basis) {
+    const auto length = [&](const char* name, double fallback, Axis axis) {
+        return Length(element, name, fallback, basis, axis);
+    };
     // The outline as exact path data, read by the path reader: arcs of 90
     // degrees become one cubic each.
     std::string d;
     if (type == "rect") {
-        const double x = Length(element, "x", 0), y = Length(element, "y", 0);
-        const double w = Length(element, "width", 0), h = Length(element, "height", 0);
+        const double x = length("x", 0, Axis::kX), y = length("y", 0, Axis::kY);
+        const double w = length("width", 0, Axis::kX), h = length("height", 0, Axis::kY);
         if (w <= 0 || h <= 0) return {};
-        double rx = Length(element, "rx", -1), ry = Length(element, "ry", -1);
+        double rx = length("rx", -1, Axis::kX), ry = length("ry", -1, Axis::kY);
         if (rx < 0) rx = ry;  // one radius given: both are it
         if (ry < 0) ry = rx;
         rx = std::clamp(rx, 0.0, w / 2);
@@ -124,13 +162,13 @@ PathGeometry ShapeGeometry(const pugi::xml_node& element, std::string_view type)
             Add(d, "A %.17g %.17g 0 0 1 %.17g %.17g Z", rx, ry, x + rx, y);
         }
     } else if (type == "circle" || type == "ellipse") {
-        const double cx = Length(element, "cx", 0), cy = Length(element, "cy", 0);
+        const double cx = length("cx", 0, Axis::kX), cy = length("cy", 0, Axis::kY);
         double rx = 0, ry = 0;
         if (type == "circle") {
-            rx = ry = Length(element, "r", 0);
+            rx = ry = length("r", 0, Axis::kOther);
         } else {
-            rx = Length(element, "rx", -1);
-            ry = Length(element, "ry", -1);
+            rx = length("rx", -1, Axis::kX);
+            ry = length("ry", -1, Axis::kY);
             if (rx < 0) rx = ry;
             if (ry < 0) ry = rx;
         }
@@ -141,8 +179,8 @@ PathGeometry ShapeGeometry(const pugi::xml_node& element, std::string_view type)
         Add(d, "A %.17g %.17g 0 0 1 %.17g %.17g ", rx, ry, cx, cy - ry);
         Add(d, "A %.17g %.17g 0 0 1 %.17g %.17g Z", rx, ry, cx + rx, cy);
     } else if (type == "line") {
-        Add(d, "M %.17g %.17g L %.17g %.17g", Length(element, "x1", 0), Length(element, "y1", 0),
-            Length(element, "x2", 0), Length(element, "y2", 0));
+        Add(d, "M %.17g %.17g L %.17g %.17g", length("x1", 0, Axis::kX), length("y1", 0, Axis::kY),
+            length("x2", 0, Axis::kX), length("y2", 0, Axis::kY));
     } else {
         const std::vector<double> values = Points(element);
         if (values.empty()) return {};
@@ -151,9 +189,7 @@ PathGeometry ShapeGeometry(const pugi::xml_node& element, std::string_view type)
         }
         if (type == "polygon") d += " Z";
     }
-    PathGeometry geometry = ParsePathData(d);
-    geometry.hadArcs = false;  // a shape has no node list of its own to keep
-    return geometry;
+    return ParsePathData(d);
 }
 
 }  // namespace formats::svg

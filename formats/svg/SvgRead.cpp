@@ -1,7 +1,7 @@
 // Reading an SVG document into the host's document.
-#include <2geom/point.h>
-
+#include <array>
 #include <cmath>
+#include <memory>
 #include <cstring>
 #include <map>
 #include <set>
@@ -12,16 +12,18 @@
 #include "document/InputError.h"
 #include "formats/JsonTree.h"
 #include "formats/svg/Css.h"
+#include "formats/svg/Entities.h"
+#include "formats/svg/Numbers.h"
 #include "formats/svg/Paint.h"
 #include "formats/svg/PathData.h"
 #include "formats/svg/Shapes.h"
 #include "formats/svg/SvgDocument.h"
 #include "formats/svg/Transform.h"
+#include "formats/svg/Tree.h"
 
 namespace formats {
 
 using document::InputError;
-
 using namespace svg;
 
 namespace {
@@ -43,11 +45,11 @@ bool IsHiddenContainer(std::string_view type) {
 }
 
 // A transform the writer can undo: finite, with a determinant far from 0.
-bool Invertible(const Geom::Affine& m) {
-    for (int i = 0; i < 6; ++i) {
-        if (!std::isfinite(m[i])) return false;
+bool Invertible(const Affine& m) {
+    for (const double v : {m.a, m.b, m.c, m.d, m.e, m.f}) {
+        if (!std::isfinite(v)) return false;
     }
-    const double det = m.det();
+    const double det = m.Det();
     return std::isfinite(det) && std::fabs(det) > 1e-12 && std::isfinite(1.0 / det);
 }
 
@@ -71,73 +73,31 @@ bool IsQuiet(std::string_view type) {
            type == "filter" || type == "view" || type.empty();
 }
 
-// Editors' files declare entities in the DOCTYPE (&ns_svg; and the like);
-// the XML parser leaves them unexpanded, so expand them here.
-void ExpandEntities(pugi::xml_document& xml) {
-    std::map<std::string, std::string, std::less<>> entities;
-    for (pugi::xml_node node = xml.first_child(); node; node = node.next_sibling()) {
-        if (node.type() != pugi::node_doctype) continue;
-        std::string_view doctype = node.value();
-        std::size_t at = 0;
-        while ((at = doctype.find("<!ENTITY", at)) != std::string_view::npos) {
-            at += 8;
-            while (at < doctype.size() && std::isspace(static_cast<unsigned char>(doctype[at])))
-                ++at;
-            std::size_t end = at;
-            while (end < doctype.size() && !std::isspace(static_cast<unsigned char>(doctype[end])))
-                ++end;
-            const std::string name(doctype.substr(at, end - at));
-            const std::size_t open = doctype.find_first_of("\"'", end);
-            if (open == std::string_view::npos) break;
-            const std::size_t close = doctype.find(doctype[open], open + 1);
-            if (close == std::string_view::npos) break;
-            if (name != "%") entities.emplace(name, doctype.substr(open + 1, close - open - 1));
-            at = close + 1;
-        }
-    }
-    if (entities.empty()) return;
-    const auto expand = [&](std::string_view value, std::string& out) {
-        bool changed = false;
-        out.clear();
-        for (std::size_t at = 0; at < value.size();) {
-            if (value[at] == '&') {
-                const std::size_t semicolon = value.find(';', at);
-                if (semicolon != std::string_view::npos) {
-                    const auto it = entities.find(value.substr(at + 1, semicolon - at - 1));
-                    if (it != entities.end()) {
-                        out += it->second;
-                        at = semicolon + 1;
-                        changed = true;
-                        continue;
-                    }
-                }
-            }
-            out += value[at++];
-        }
-        return changed;
-    };
-    std::string expanded;
-    std::vector<pugi::xml_node> stack{xml.document_element()};
-    while (!stack.empty()) {
-        pugi::xml_node node = stack.back();
-        stack.pop_back();
-        for (pugi::xml_attribute attribute : node.attributes()) {
-            if (expand(attribute.value(), expanded)) attribute.set_value(expanded.c_str());
-        }
-        for (pugi::xml_node child : node.children()) {
-            if (child.type() == pugi::node_element) {
-                stack.push_back(child);
-            } else if (child.type() == pugi::node_pcdata && expand(child.value(), expanded)) {
-                child.set_value(expanded.c_str());
-            }
-        }
-    }
+// English for an element: "an <ellipse>", "a <rect>".
+std::string Named(std::string_view type) {
+    const bool vowel = !type.empty() && std::strchr("aeiou", type[0]) != nullptr && type != "use";
+    return (vowel ? "an <" : "a <") + std::string(type) + ">";
 }
+
+// The attributes an animation may change that the run rewrites: a path's d,
+// every geometry attribute of a shape (the shape becomes a path).
+bool RunChanges(std::string_view type, std::string_view attribute) {
+    if (type == "path") return attribute == "d";
+    return IsShapeGeometryAttribute(type, attribute);
+}
+
+bool IsAnimation(std::string_view type) {
+    return type == "animate" || type == "set" || type == "animateMotion" ||
+           type == "animateTransform" || type == "animateColor";
+}
+
+// An entity expansion may grow a text this far past its own size.
+std::size_t EntityCap(std::size_t size) { return std::max<std::size_t>(size * 16, std::size_t{64} << 20); }
 
 constexpr unsigned kParseFlags = pugi::parse_full | pugi::parse_ws_pcdata;
 
 // The tree as the reader and the writer take it: the declaration says UTF-8
-// (the encoding written), entities are expanded.
+// (the encoding written).
 pugi::xml_parse_result Prepared(pugi::xml_document& xml, const pugi::xml_parse_result& result) {
     if (!result) return result;
     if (result.encoding != pugi::encoding_utf8) {
@@ -147,34 +107,24 @@ pugi::xml_parse_result Prepared(pugi::xml_document& xml, const pugi::xml_parse_r
             }
         }
     }
-    ExpandEntities(xml);
     return result;
 }
 
-// Calls visit(node) for every element of xml, in document order.
-template <typename Visit>
-void EachElement(const pugi::xml_document& xml, Visit visit) {
-    pugi::xml_node node = xml.first_child();
-    while (node) {
-        if (node.type() == pugi::node_element) visit(node);
-        if (node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node && !node.next_sibling()) node = node.parent();
-        if (node) node = node.next_sibling();
-    }
-}
-
 struct Context {
-    Geom::Affine toRoot = Geom::identity();
+    Affine toRoot;
     std::string_view fill = "black";  // the computed fill, inherited
     bool hidden = false;              // visibility hidden or collapse, inherited
     bool displayNone = false;         // on this element or an ancestor
     bool locked = false;              // sodipodi:insensitive here or above
     bool selectedAbove = false;       // an ancestor's id was given
     bool fillImportant = false;       // this element's own fill is an !important one
+    double fontSize = 16.0;           // computed, inherited
 };
+
+// The properties the reader takes from the cascade.
+constexpr std::string_view kCascaded[] = {"fill", "display", "visibility", "transform",
+                                          "transform-origin", "font-size"};
+enum CascadedIndex { kFill, kDisplay, kVisibility, kTransform, kTransformOrigin, kFontSize };
 
 class Reader {
 public:
@@ -186,10 +136,16 @@ public:
           ids_(options.ids.begin(), options.ids.end()) {}
 
     void Read() {
+        try {
+            expanded_ = std::make_unique<ExpandedText>(text_, EntityCap(text_.size()));
+        } catch (const EntityError& error) {
+            Fail(error.offset, error.what() + std::string("; declare smaller entities"));
+        }
+        if (expanded_->Expanded()) parsed_ = expanded_->Text();
         file_.xml = std::make_unique<pugi::xml_document>();
         const pugi::xml_parse_result result = Prepared(
             *file_.xml,
-            file_.xml->load_buffer(text_.data(), text_.size(), kParseFlags, pugi::encoding_auto));
+            file_.xml->load_buffer(parsed_.data(), parsed_.size(), kParseFlags, pugi::encoding_auto));
         if (!result) {
             Fail(static_cast<std::size_t>(result.offset),
                  std::string("malformed XML: ") + result.description() +
@@ -202,13 +158,17 @@ public:
                      ">, not <svg>; is this an SVG document?");
         }
         ReadStyleSheets(root);
+        ReadViewport(root);
+        FindAnimated();
         Context context;
+        context.fontSize = file_.basis.fontSize;
         Walk(root, context, 0);
         for (const auto& [what, first] : leftAlone_) {
             file_.warnings.push_back(
-                first.place + ": warning: left alone: " + what +
+                first.place + ": warning: " + first.message +
                 (first.count > 1 ? " (" + std::to_string(first.count) + " in all)" : ""));
         }
+        file_.sheet = std::make_unique<StyleSheet>(std::move(sheet_));
         for (const std::string& id : ids_) {
             if (foundIds_.count(id)) continue;
             const pugi::xml_node named = file_.xml->find_node(
@@ -228,10 +188,13 @@ public:
 private:
     struct Note {
         std::string place;
+        std::string message;
         int count = 0;
     };
 
+    // offset is in the text parsed, which entities may have made longer.
     std::string Place(std::size_t offset) const {
+        if (expanded_) offset = expanded_->SourceOffset(offset);
         const TextPlace place = PlaceOfByte(text_, offset + 1);
         return fileName_ + ":" + std::to_string(place.line) + ":" + std::to_string(place.column);
     }
@@ -244,15 +207,17 @@ private:
     std::size_t ValueOffset(const pugi::xml_node& node, const char* attribute) const {
         const auto start =
             static_cast<std::size_t>(std::max<std::ptrdiff_t>(node.offset_debug(), 0));
+        const std::string_view text = parsed_;
+        const std::size_t tagEnd = std::min(text.find('>', start), text.size());
         std::size_t at = start;
-        while ((at = text_.find(attribute, at)) != std::string_view::npos) {
+        while ((at = text.find(attribute, at)) < tagEnd) {
             std::size_t after = at + std::strlen(attribute);
-            const bool boundary = at > 0 && (text_[at - 1] == ' ' || text_[at - 1] == '\n' ||
-                                             text_[at - 1] == '\t' || text_[at - 1] == '\r');
-            while (after < text_.size() && (text_[after] == ' ' || text_[after] == '\n')) ++after;
-            if (boundary && after < text_.size() && text_[after] == '=') {
+            const bool boundary = at > 0 && (text[at - 1] == ' ' || text[at - 1] == '\n' ||
+                                             text[at - 1] == '\t' || text[at - 1] == '\r');
+            while (after < text.size() && (text[after] == ' ' || text[after] == '\n')) ++after;
+            if (boundary && after < text.size() && text[after] == '=') {
                 ++after;
-                while (after < text_.size() && text_[after] != '"' && text_[after] != '\'') ++after;
+                while (after < text.size() && text[after] != '"' && text[after] != '\'') ++after;
                 return after + 1;
             }
             at = after;
@@ -260,9 +225,79 @@ private:
         return start;
     }
 
-    void LeaveAlone(const pugi::xml_node& node, const std::string& what) {
-        Note& note = leftAlone_[what];
-        if (note.count++ == 0) note.place = Place(static_cast<std::size_t>(node.offset_debug()));
+    // Counts a fault or an element left alone under its kind; the first of
+    // each kind is told with its place and detail.
+    void LeaveAlone(const pugi::xml_node& node, const std::string& kind,
+                    const std::string& detail = "", std::size_t offset = std::string::npos) {
+        Note& note = leftAlone_[kind];
+        if (note.count++ > 0) return;
+        note.place = Place(offset != std::string::npos ? offset
+                                                       : static_cast<std::size_t>(node.offset_debug()));
+        note.message = detail.empty() ? "left alone: " + kind : kind + ": " + detail;
+    }
+
+    // The root viewport and font size, for lengths relative to them.
+    void ReadViewport(const pugi::xml_node& root) {
+        LengthBasis& basis = file_.basis;
+        std::vector<CascadedValue> values(std::size(kCascaded));
+        Cascade(root, sheet_, kCascaded, values);
+        double size = 0.0;
+        if (!values[kFontSize].text.empty() &&
+            ParseLength(values[kFontSize].text, basis, Axis::kOther, size) && size > 0) {
+            basis.fontSize = basis.rootFontSize = size;
+        }
+        NumberScanner scan(root.attribute("viewBox").value());
+        double box[4];
+        int count = 0;
+        scan.SkipSpace();
+        while (count < 4 && scan.Number(box[count])) {
+            ++count;
+            scan.SkipSeparator();
+        }
+        if (count == 4 && box[2] > 0 && box[3] > 0) {
+            basis.viewportWidth = box[2];
+            basis.viewportHeight = box[3];
+            return;
+        }
+        double w = 0.0, h = 0.0;
+        const LengthBasis initial;  // percentages of the window: 100 by 100
+        if (ParseLength(root.attribute("width").value(), initial, Axis::kX, w) && w > 0) basis.viewportWidth = w;
+        if (ParseLength(root.attribute("height").value(), initial, Axis::kY, h) && h > 0) basis.viewportHeight = h;
+    }
+
+    // Every element an animation changes, with the attribute it changes.
+    void FindAnimated() {
+        std::unordered_map<std::string, pugi::xml_node> byId;
+        std::vector<pugi::xml_node> animations;
+        EachElement(*file_.xml, [&](const pugi::xml_node& node) {
+            const std::string_view type = LocalName(node);
+            if (type == "marker") file_.hasMarkers = true;
+            if (IsAnimation(type)) animations.push_back(node);
+            if (*node.attribute("id").value() != '\0') byId.emplace(node.attribute("id").value(), node);
+        });
+        for (const pugi::xml_node& animation : animations) {
+            std::string_view href = animation.attribute("href").value();
+            if (href.empty()) href = animation.attribute("xlink:href").value();
+            pugi::xml_node target = animation.parent();
+            if (!href.empty()) {
+                const auto it = href[0] == '#' ? byId.find(std::string(href.substr(1))) : byId.end();
+                if (it == byId.end()) continue;
+                target = it->second;
+            }
+            std::string name = animation.attribute("attributeName").value();
+            if (LocalName(animation) == "animateMotion") name = "transform";
+            animated_[target.internal_object()].push_back(std::move(name));
+        }
+    }
+
+    // The attribute an animation of node changes that the run would rewrite, or null.
+    const std::string* AnimatedGeometry(const pugi::xml_node& node, std::string_view type) const {
+        const auto it = animated_.find(node.internal_object());
+        if (it == animated_.end()) return nullptr;
+        for (const std::string& name : it->second) {
+            if (RunChanges(type, name)) return &name;
+        }
+        return nullptr;
     }
 
     void ReadStyleSheets(const pugi::xml_node& root) {
@@ -277,7 +312,11 @@ private:
                     continue;
                 }
                 std::string css;
-                for (const pugi::xml_node child : node.children()) css += child.value();
+                // Text and CDATA only: an XML comment inside is no part of the CSS.
+                for (const pugi::xml_node child : node.children()) {
+                    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+                        css += child.value();
+                }
                 std::vector<std::string> skipped;
                 sheet_.Add(css, skipped);
                 for (const std::string& what : skipped) LeaveAlone(node, what + " of a <style>");
@@ -289,54 +328,67 @@ private:
         }
     }
 
-    // The element's computed fill, display and visibility, in cascade order:
-    // style attribute, style sheet (important first), presentation attribute,
-    // inheritance.
-    void Cascade(const pugi::xml_node& node, std::string_view type, Context& context) {
-        std::array<std::string_view, kPropertyCount> value{};
-        std::array<int, kPropertyCount>
-            rank{};  // 0 none, 1 attribute, 2 sheet, 3 style, 4 sheet!, 5 style!
-        static constexpr const char* kNames[] = {"fill", "display", "visibility"};
-        for (std::size_t p = 0; p < kPropertyCount; ++p) {
-            const pugi::xml_attribute attribute = node.attribute(kNames[p]);
-            if (attribute) {
-                value[p] = attribute.value();
-                rank[p] = 1;
-            }
-        }
-        const ElementKey key{type, node.attribute("id").value(), node.attribute("class").value()};
-        const auto sheet = sheet_.Lookup(key);
-        for (std::size_t p = 0; p < kPropertyCount; ++p) {
-            if (sheet[p].text.empty()) continue;
-            value[p] = sheet[p].text;
-            rank[p] = sheet[p].important ? 4 : 2;
-        }
-        for (const Declaration& declaration : ParseDeclarations(node.attribute("style").value())) {
-            Property property;
-            if (!PropertyOf(declaration.name, property)) continue;
-            const auto p = static_cast<std::size_t>(property);
-            const int own = declaration.important ? 5 : 3;
-            if (own < rank[p]) continue;
-            value[p] = declaration.value;
-            rank[p] = own;
-        }
+    // The element's computed fill, display, visibility and font size, and its
+    // transform to the root; false when its transform cannot be read (it is
+    // then left alone, with a warning).
+    bool ComputeContext(const pugi::xml_node& node, const Context& parent, Context& context) {
+        std::array<CascadedValue, std::size(kCascaded)> value;
+        Cascade(node, sheet_, kCascaded, value);
         const auto inherits = [](std::string_view v) { return v == "inherit" || v == "unset"; };
         // A new fill written into the style attribute must be important too to win.
-        context.fillImportant = rank[static_cast<std::size_t>(Property::kFill)] >= 4;
-        const std::string_view fill = value[static_cast<std::size_t>(Property::kFill)];
+        context.fillImportant = value[kFill].important;
+        const std::string_view fill = value[kFill].text;
         if (!fill.empty() && !inherits(fill)) context.fill = fill == "initial" ? "black" : fill;
-        const std::string_view display = value[static_cast<std::size_t>(Property::kDisplay)];
-        if (display == "none") context.displayNone = true;
-        const std::string_view visibility = value[static_cast<std::size_t>(Property::kVisibility)];
+        if (value[kDisplay].text == "none") context.displayNone = true;
+        const std::string_view visibility = value[kVisibility].text;
         if (!visibility.empty() && !inherits(visibility)) {
             context.hidden = visibility == "hidden" || visibility == "collapse";
         }
+        const std::string_view fontSize = value[kFontSize].text;
+        if (!fontSize.empty()) {
+            LengthBasis basis = file_.basis;
+            basis.fontSize = parent.fontSize;
+            double size = 0.0;
+            if (fontSize.back() == '%') basis.viewportWidth = basis.viewportHeight = parent.fontSize;
+            if (ParseLength(fontSize, basis, Axis::kX, size) && size > 0) context.fontSize = size;
+        }
+        const std::string_view transform = value[kTransform].text;
+        if (transform.empty()) return true;
+        Affine own;
+        try {
+            own = ParseTransform(transform);
+        } catch (const TransformError& error) {
+            const pugi::xml_attribute attribute = node.attribute("transform");
+            const bool fromAttribute = attribute && transform.data() >= attribute.value() &&
+                                       transform.data() <= attribute.value() + std::strlen(attribute.value());
+            LeaveAlone(node, "an element with a transform that cannot be read",
+                       Named(LocalName(node)) + " and its content left as they are: " + error.what() +
+                           " (write it as e.g. translate(10 20) rotate(45))",
+                       fromAttribute ? ValueOffset(node, "transform") + error.offset
+                                     : static_cast<std::size_t>(node.offset_debug()));
+            return false;
+        }
+        const std::string_view origin = value[kTransformOrigin].text;
+        if (!origin.empty()) {
+            Point at;
+            LengthBasis basis = file_.basis;
+            basis.fontSize = context.fontSize;
+            if (!ParseTransformOrigin(origin, basis, at)) {
+                LeaveAlone(node, "an element with a transform-origin that cannot be read",
+                           Named(LocalName(node)) + " and its content left as they are: '" +
+                               std::string(origin) + "' is no position");
+                return false;
+            }
+            own = Affine::Translate(-at.x, -at.y) * own * Affine::Translate(at.x, at.y);
+        }
+        context.toRoot = own * parent.toRoot;
+        return true;
     }
 
     void Walk(const pugi::xml_node& node, const Context& parent, int depth) {
         if (depth > kMaxDepth) {
-            Fail(static_cast<std::size_t>(node.offset_debug()),
-                 "elements nested deeper than " + std::to_string(kMaxDepth) + " levels");
+            LeaveAlone(node, "elements nested deeper than " + std::to_string(kMaxDepth) + " levels");
+            return;
         }
         for (const pugi::xml_node child : node.children()) {
             if (child.type() != pugi::node_element) continue;
@@ -348,19 +400,9 @@ private:
                 foundIds_.insert(std::string(id));
                 context.selectedAbove = true;
             }
-            const pugi::xml_attribute transform = child.attribute("transform");
-            if (transform) {
-                try {
-                    context.toRoot = ParseTransform(transform.value()) * parent.toRoot;
-                } catch (const TransformError& error) {
-                    Fail(ValueOffset(child, "transform") + error.offset,
-                         std::string("bad transform: ") + error.what() +
-                             "; write it as e.g. translate(10 20) rotate(45)");
-                }
-            }
             const std::string_view insensitive = child.attribute("sodipodi:insensitive").value();
             if (!insensitive.empty() && insensitive != "false") context.locked = true;
-            Cascade(child, type, context);
+            if (!ComputeContext(child, parent, context)) continue;
 
             if (IsGroup(type)) {
                 Walk(child, context, depth + 1);
@@ -371,28 +413,36 @@ private:
             } else if (type == "use") {
                 LeaveAlone(child, "a <use> clone (it shows its original, moved or not)");
             } else if (type == "text") {
-                LeaveAlone(child, "<text> (text is not a path)");
-            } else if (type == "image") {
-                LeaveAlone(child, "an <image>");
-            } else if (type == "foreignObject") {
-                LeaveAlone(child, "a <foreignObject>");
-            } else {
-                LeaveAlone(child, "an unknown element <" + std::string(type) + ">");
+                LeaveAlone(child, "a <text> (text is not a path)");
+            } else if (type == "image" || type == "foreignObject") {
+                LeaveAlone(child, Named(type));
+            } else if (!IsAnimation(type)) {
+                LeaveAlone(child, "an element this reader does not know, " + Named(type));
             }
         }
     }
 
     void ReadPathElement(const pugi::xml_node& node, std::string_view type,
                          const Context& context) {
+        if (const std::string* animated = AnimatedGeometry(node, type)) {
+            LeaveAlone(node, "an element whose geometry an animation changes",
+                       Named(type) + " left as it is: an animation changes its " + *animated +
+                           ", which the run would rewrite");
+            return;
+        }
         PathGeometry geometry;
+        LengthBasis basis = file_.basis;
+        basis.fontSize = context.fontSize;
         if (type == "path") {
             const pugi::xml_attribute d = node.attribute("d");
             try {
                 geometry = ParsePathData(d.value());
             } catch (const PathDataError& error) {
-                Fail(ValueOffset(node, "d") + error.offset,
-                     std::string("bad path data: ") + error.what() +
-                         "; d takes M, L, H, V, C, S, Q, T, A and Z with their numbers");
+                LeaveAlone(node, "a <path> with bad path data",
+                           std::string("a <path> left as it is (drawn up to the fault): bad path data: ") +
+                               error.what(),
+                           ValueOffset(node, "d") + error.offset);
+                return;
             }
             if (node.attribute("inkscape:path-effect")) {
                 LeaveAlone(node,
@@ -401,15 +451,11 @@ private:
             }
         } else {
             try {
-                geometry = ShapeGeometry(node, type);
+                geometry = ShapeGeometry(node, type, basis);
             } catch (const ShapeError& error) {
-                if (!error.unsupported) {
-                    Fail(ValueOffset(node, error.attribute.c_str()),
-                         std::string("bad <") + std::string(type) + ">: " + error.what());
-                }
-                LeaveAlone(node, "a <" + std::string(type) +
-                                     "> with a length relative to the "
-                                     "viewport or the font");
+                LeaveAlone(node, Named(type) + " with an attribute that cannot be read",
+                           Named(type) + " left as it is: " + error.what(),
+                           ValueOffset(node, error.attribute.c_str()));
                 return;
             }
         }
@@ -417,6 +463,26 @@ private:
         if (!Invertible(context.toRoot)) {
             LeaveAlone(node, "an element whose transform cannot be inverted");
             return;
+        }
+        for (const Subpath& subpath : geometry.subpaths) {
+            if (subpath.nodes.size() > static_cast<std::size_t>(document::kMaxSegments)) {
+                LeaveAlone(node, "a path with more nodes in a subpath than the host holds",
+                           Named(type) + " left as it is: a subpath has " +
+                               std::to_string(subpath.nodes.size()) + " nodes; the host holds at most " +
+                               std::to_string(document::kMaxSegments) + " in a path");
+                return;
+            }
+            for (const Node& n : subpath.nodes) {
+                for (const Point& p : {n.p, n.in, n.out}) {
+                    const RealPoint host = HostPoint(p * context.toRoot);
+                    if (!std::isfinite(host.h) || !std::isfinite(host.v)) {
+                        LeaveAlone(node, "a path beyond the host's float range",
+                                   Named(type) + " left as it is: a point lies beyond the host's "
+                                                 "float range in root coordinates");
+                        return;
+                    }
+                }
+            }
         }
 
         const bool selected = ids_.empty()
@@ -430,16 +496,10 @@ private:
         element.transform = TransformIndex(context.toRoot);
         element.firstArt = file_.document.art.size();
         element.artCount = static_cast<uint32_t>(geometry.subpaths.size());
-        element.hadArcs = geometry.hadArcs;
+        element.fontSize = static_cast<float>(context.fontSize);
         element.fillImportant = context.fillImportant;
         for (const Subpath& subpath : geometry.subpaths) {
             element.nodes += static_cast<uint32_t>(subpath.nodes.size());
-            if (subpath.nodes.size() > static_cast<std::size_t>(document::kMaxSegments)) {
-                Fail(static_cast<std::size_t>(node.offset_debug()),
-                     "a subpath has " + std::to_string(subpath.nodes.size()) +
-                         " nodes; the host holds at most " +
-                         std::to_string(document::kMaxSegments) + " in a path, so split it");
-            }
             document::Art art;
             art.selected = selected;
             art.closed = subpath.closed;
@@ -447,9 +507,9 @@ private:
             art.segments.reserve(subpath.nodes.size());
             for (const Node& n : subpath.nodes) {
                 PathSegment segment{};
-                segment.p = ToHost(n.p * context.toRoot, node);
-                segment.in = ToHost(n.in * context.toRoot, node);
-                segment.out = ToHost(n.out * context.toRoot, node);
+                segment.p = HostPoint(n.p * context.toRoot);
+                segment.in = HostPoint(n.in * context.toRoot);
+                segment.out = HostPoint(n.out * context.toRoot);
                 segment.corner = 1;
                 art.segments.push_back(segment);
             }
@@ -460,31 +520,25 @@ private:
 
     // The index of toRoot in the file's transforms: the last one again when
     // equal bit for bit (elements of one group), else a new one.
-    uint32_t TransformIndex(const Geom::Affine& toRoot) {
-        std::vector<Geom::Affine>& transforms = file_.transforms;
+    uint32_t TransformIndex(const Affine& toRoot) {
+        std::vector<Affine>& transforms = file_.transforms;
         if (transforms.empty() ||
-            std::memcmp(&transforms.back(), &toRoot, sizeof(Geom::Affine)) != 0) {
+            std::memcmp(&transforms.back(), &toRoot, sizeof(Affine)) != 0) {
             transforms.push_back(toRoot);
         }
         return static_cast<uint32_t>(transforms.size() - 1);
     }
 
-    RealPoint ToHost(const Geom::Point& p, const pugi::xml_node& node) const {
-        const RealPoint point = HostPoint(p);
-        if (!std::isfinite(point.h) || !std::isfinite(point.v)) {
-            Fail(static_cast<std::size_t>(node.offset_debug()),
-                 "a point lies beyond the host's float range in root coordinates");
-        }
-        return point;
-    }
-
     std::string_view text_;
+    std::string_view parsed_ = text_;  // the text with its entities expanded
+    std::unique_ptr<ExpandedText> expanded_;
     const std::string& fileName_;
     SvgDocumentFile& file_;
     std::set<std::string> ids_;
     std::set<std::string> foundIds_;
     StyleSheet sheet_;
     std::map<std::string, Note> leftAlone_;
+    std::unordered_map<pugi::xml_node_struct*, std::vector<std::string>> animated_;
 };
 
 }  // namespace
@@ -522,7 +576,8 @@ void RestoreMarkup(SvgDocumentFile& file, std::string text, const std::string& f
     if (text.size() != file.sourceBytes || std::hash<std::string_view>{}(text) != file.sourceHash)
         throw changed();
     // Parsed in place: the tree's texts stay in the buffer, not in a copy.
-    auto markup = std::make_unique<std::string>(std::move(text));
+    ExpandedText expanded(text, EntityCap(text.size()));
+    auto markup = std::make_unique<std::string>(expanded.Expanded() ? expanded.Text() : std::move(text));
     auto xml = std::make_unique<pugi::xml_document>();
     if (!Prepared(*xml, xml->load_buffer_inplace(markup->data(), markup->size(), kParseFlags,
                                                  pugi::encoding_auto))) {

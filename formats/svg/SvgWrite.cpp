@@ -1,4 +1,5 @@
 // Writing an SVG document back with the run's changes.
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -6,6 +7,7 @@
 #include "formats/svg/PathData.h"
 #include "formats/svg/Shapes.h"
 #include "formats/svg/SvgDocument.h"
+#include "formats/svg/Tree.h"
 
 namespace formats {
 
@@ -23,18 +25,46 @@ constexpr const char* kShapeParameters[] = {
     "inkscape:randomized", "sodipodi:expansion", "sodipodi:revolution", "sodipodi:radius",
     "sodipodi:argument",   "sodipodi:t0"};
 
+// The element's geometry as read: its subpaths with the edges that join their nodes.
+PathGeometry GeometryAsRead(const SvgDocumentFile& file, const SvgPathElement& element) {
+    if (element.type == "path") return ParsePathData(element.node.attribute("d").value());
+    LengthBasis basis = file.basis;
+    basis.fontSize = element.fontSize;
+    return ShapeGeometry(element.node, element.type, basis);
+}
+
+// The element's path data with the run's anchors, in the commands it was read
+// with: the same vertices, arcs as arcs, every Z.
 std::string ElementPathData(const SvgDocumentFile& file, const SvgPathElement& element) {
-    const Geom::Affine toLocal = file.transforms[element.transform].inverse();
-    const auto local = [&](const RealPoint& p) { return Geom::Point(p.h, p.v) * toLocal; };
+    const Affine toLocal = file.transforms[element.transform].Inverse();
+    const auto local = [&](const RealPoint& p) { return Point{p.h, p.v} * toLocal; };
+    PathGeometry geometry = GeometryAsRead(file, element);
+    if (geometry.subpaths.size() != element.artCount) throw std::logic_error("an element read again has other subpaths");
     std::string d;
-    Subpath subpath;
-    for (std::size_t a = element.firstArt; a < element.firstArt + element.artCount; ++a) {
-        const document::Art& art = file.document.art[a];
-        subpath.closed = art.closed;
-        subpath.nodes.clear();
-        subpath.nodes.reserve(art.segments.size());
-        for (const PathSegment& segment : art.segments) {
-            subpath.nodes.push_back({local(segment.in), local(segment.p), local(segment.out)});
+    for (std::size_t i = 0; i < element.artCount; ++i) {
+        const document::Art& art = file.document.art[element.firstArt + i];
+        Subpath& subpath = geometry.subpaths[i];
+        if (subpath.nodes.size() != art.segments.size()) {
+            // The topology pass added anchors inside edges: the edges as read
+            // no longer fit, so each is a line where its handles lie on its
+            // anchors and a cubic elsewhere (arcs included), with the closing
+            // edge drawn only where it is not straight.
+            subpath.nodes.resize(art.segments.size());
+            subpath.edges.assign(art.segments.size(), Edge{});
+            subpath.closed = art.closed;
+            subpath.closingEdge = false;
+            for (std::size_t s = 0; s < art.segments.size(); ++s) {
+                const PathSegment& from = art.segments[(s + art.segments.size() - 1) % art.segments.size()];
+                const PathSegment& to = art.segments[s];
+                const bool straight = from.out.h == from.p.h && from.out.v == from.p.v &&
+                                      to.in.h == to.p.h && to.in.v == to.p.v;
+                subpath.edges[s].kind = straight ? EdgeKind::kLine : EdgeKind::kCubic;
+                if (s == 0) subpath.closingEdge = art.closed && !straight;
+            }
+        }
+        for (std::size_t s = 0; s < art.segments.size(); ++s) {
+            const PathSegment& segment = art.segments[s];
+            subpath.nodes[s] = {local(segment.in), local(segment.p), local(segment.out)};
         }
         AppendPathData(subpath, d);
     }
@@ -68,16 +98,25 @@ void WriteGeometry(const SvgDocumentFile& file, const SvgPathElement& element) {
         }
         const std::string_view name = node.name();
         node.set_name(name.substr(0, 4) == "svg:" ? "svg:path" : "path");
+        // Markers show on paths, lines and polygons, never on these three.
+        if (file.hasMarkers &&
+            (element.type == "rect" || element.type == "circle" || element.type == "ellipse")) {
+            pugi::xml_attribute style = node.attribute("style");
+            if (!style) style = node.append_attribute("style");
+            std::string text = style.value();
+            for (const char* marker : {"marker-start", "marker-mid", "marker-end"})
+                text = SetStyleProperty(text, marker, "none !important");
+            style.set_value(text.c_str());
+        }
     }
     if (node.attribute("sodipodi:type")) {
         for (const char* name : kShapeParameters) node.remove_attribute(name);
     }
-    // A node list that no longer matches: arcs became nodes, or the run's
-    // topology pass added some.
+    // A node list that no longer matches: the run's topology pass added nodes.
     std::size_t nodes = 0;
     for (std::size_t a = element.firstArt; a < element.firstArt + element.artCount; ++a)
         nodes += file.document.art[a].segments.size();
-    if (element.hadArcs || nodes != element.nodes) node.remove_attribute("sodipodi:nodetypes");
+    if (nodes != element.nodes) node.remove_attribute("sodipodi:nodetypes");
 }
 
 struct StringWriter final : pugi::xml_writer {
@@ -131,12 +170,10 @@ namespace {
 // True when the element's paths hold exactly the anchors it gives when read
 // again: the check behind a path whose hash says it may be unmoved.
 bool SameAsRead(const SvgDocumentFile& file, const SvgPathElement& element) {
-    const PathGeometry geometry = element.type == "path"
-                                      ? ParsePathData(element.node.attribute("d").value())
-                                      : ShapeGeometry(element.node, element.type);
+    const PathGeometry geometry = GeometryAsRead(file, element);
     if (geometry.subpaths.size() != element.artCount) return false;
-    const Geom::Affine& toRoot = file.transforms[element.transform];
-    const auto same = [&](const RealPoint& a, const Geom::Point& b) {
+    const Affine& toRoot = file.transforms[element.transform];
+    const auto same = [&](const RealPoint& a, const Point& b) {
         const RealPoint p = HostPoint(b * toRoot);
         return a.h == p.h && a.v == p.v;
     };
@@ -154,10 +191,60 @@ bool SameAsRead(const SvgDocumentFile& file, const SvgPathElement& element) {
     return true;
 }
 
+using RuleValues = std::vector<std::pair<std::string_view, CascadedValue>>;
+
+// Where a shape became a path, rules may stop or start matching (type and
+// attribute selectors, combinators, :nth-of-type): every element whose values
+// from the style sheet changed gets its former values in its style attribute,
+// important, so that it renders as before.
+void KeepRuleValues(const SvgDocumentFile& file,
+                    const std::vector<std::pair<pugi::xml_node, RuleValues>>& before) {
+    for (const auto& [node, was] : before) {
+        const RuleValues now = file.sheet->AllValues(node);
+        if (now.size() == was.size() &&
+            std::equal(now.begin(), now.end(), was.begin(), [](const auto& a, const auto& b) {
+                return a.first == b.first && a.second.text == b.second.text &&
+                       a.second.important == b.second.important;
+            })) {
+            continue;
+        }
+        const auto find = [](const RuleValues& values, std::string_view name) {
+            const auto it = std::lower_bound(values.begin(), values.end(), name,
+                                             [](const auto& v, std::string_view n) { return v.first < n; });
+            return it != values.end() && it->first == name ? it->second : CascadedValue{};
+        };
+        std::vector<std::string_view> names;
+        for (const auto& value : was) names.push_back(value.first);
+        for (const auto& value : now) names.push_back(value.first);
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        std::vector<std::pair<std::string, std::string>> pins;
+        for (const std::string_view name : names) {
+            const CascadedValue old = find(was, name), fresh = find(now, name);
+            if (old.text == fresh.text && old.important == fresh.important) continue;
+            const CascadedValue value = CascadeWithSheetValue(node, name, old);
+            pins.emplace_back(name, std::string(value.text.empty() ? UndeclaredValue(name) : value.text));
+        }
+        pugi::xml_node element = node;
+        pugi::xml_attribute style = element.attribute("style");
+        if (!style) style = element.append_attribute("style");
+        std::string text = style.value();
+        for (const auto& [name, value] : pins) text = SetStyleProperty(text, name, value + " !important");
+        style.set_value(text.c_str());
+    }
+}
+
 // Puts the run's changes into the tree: new path data for every element whose
 // paths moved, the new fill into the style of every one recoloured.
 void ApplyChanges(const SvgDocumentFile& file) {
     if (!file.xml) throw std::logic_error("an SVG written with its markup set aside");
+    struct Change {
+        const SvgPathElement* element;
+        bool moved;
+        const PathStyle* recoloured;
+    };
+    std::vector<Change> changes;
+    bool shapeMoves = false;
     for (const SvgPathElement& element : file.elements) {
         bool moved = false;
         const PathStyle* recoloured = nullptr;
@@ -166,17 +253,29 @@ void ApplyChanges(const SvgDocumentFile& file) {
             moved = moved || !file.asRead.MaybeUnmoved(a, now);
             if (file.asRead.Recoloured(a, now.style)) recoloured = &now.style;  // the last one wins
         }
-        if (moved || !SameAsRead(file, element)) WriteGeometry(file, element);
-        if (recoloured != nullptr) {
-            pugi::xml_node node = element.node;
+        if (!moved) moved = !SameAsRead(file, element);
+        if (moved && element.type != "path") shapeMoves = true;
+        if (moved || recoloured != nullptr) changes.push_back({&element, moved, recoloured});
+    }
+    std::vector<std::pair<pugi::xml_node, RuleValues>> before;
+    if (shapeMoves && file.sheet && !file.sheet->Empty()) {
+        EachElement(*file.xml, [&](const pugi::xml_node& node) {
+            before.emplace_back(node, file.sheet->AllValues(node));
+        });
+    }
+    for (const Change& change : changes) {
+        if (change.moved) WriteGeometry(file, *change.element);
+        if (change.recoloured != nullptr) {
+            pugi::xml_node node = change.element->node;
             pugi::xml_attribute style = node.attribute("style");
             if (!style) style = node.append_attribute("style");
             // Against an !important fill only an !important one wins.
-            const std::string gray =
-                SvgFill(*recoloured) + (element.fillImportant ? " !important" : "");
+            const std::string gray = SvgFill(*change.recoloured) +
+                                     (change.element->fillImportant ? " !important" : "");
             style.set_value(SetStyleProperty(style.value(), "fill", gray).c_str());
         }
     }
+    if (!before.empty()) KeepRuleValues(file, before);
 }
 
 void Print(const SvgDocumentFile& file, pugi::xml_writer& writer) {

@@ -68,6 +68,12 @@ TEST(SvgDocument, FillFollowsTheCascadeAsABrowserComputesIt) {
          "<g fill=\"none\"><path id=\"p\" fill=\"currentColor\"" + square + "/></g>", true},
         {"commented rule is not read",
          "<style>/* .c{fill:none} */</style><path id=\"p\" class=\"c\"" + square + "/>", true},
+        {"an XML comment is no part of the sheet",
+         "<style>path{fill:<!-- red --> none}</style><path id=\"p\"" + square + "/>", false},
+        {"attribute selector and combinator",
+         "<style>g > [d]{fill:none}</style><g><path id=\"p\"" + square + "/></g>", false},
+        {"pseudo-class", "<style>path:last-child{fill:none}</style><path id=\"p\"" + square + "/>",
+         false},
     };
     for (const Case& c : cases) {
         const formats::SvgDocumentFile file = formats::ReadDocumentSvg(Svg(c.body), "t.svg");
@@ -169,7 +175,7 @@ TEST(SvgDocument, ShapesAndCompoundPathsBecomeOnePathPerSubpath) {
     }
 }
 
-TEST(SvgDocument, BadInputNamesTheLineColumnAndFix) {
+TEST(SvgDocument, OnlyADocumentThatIsNotXmlOrNotSvgIsRefused) {
     struct Case {
         const char* name;
         std::string text;
@@ -178,10 +184,6 @@ TEST(SvgDocument, BadInputNamesTheLineColumnAndFix) {
     const Case cases[] = {
         {"malformed XML", "<svg xmlns=\"http://www.w3.org/2000/svg\">\n  <g></svg>", "t.svg:2:"},
         {"not SVG", "<html/>", "not <svg>"},
-        {"bad path", Svg("\n<path d=\"M 0 0 L 1 x\"/>"), "t.svg:2:20: bad path data"},
-        {"bad transform", Svg("<g transform=\"translate(1 2\"/>"), "bad transform"},
-        {"unknown unit", Svg("<rect width=\"3furlongs\" height=\"1\"/>"), "unknown unit"},
-        {"odd points", Svg("<polygon points=\"0 0 1\"/>"), "odd count"},
     };
     for (const Case& c : cases) {
         try {
@@ -194,17 +196,48 @@ TEST(SvgDocument, BadInputNamesTheLineColumnAndFix) {
     }
 }
 
-TEST(SvgDocument, WhatTheReaderLeavesAloneIsWarnedAbout) {
+TEST(SvgDocument, ALocalFaultLeavesItsElementAloneWithAWarningAndTheRestIsRead) {
+    struct Case {
+        std::string element;
+        const char* warning;  // a part of the one warning, with its place
+    };
+    const Case cases[] = {
+        {"\n<path d=\"M 0 0 L 1 x\"/>", "t.svg:2:20: warning: a <path> with bad path data: "},
+        {"<path d=\"M 0 0 L\"/>", "a command without all its numbers"},
+        {"<g transform=\"translate(1 2\"><path d=\"M0 0H1\"/></g>", "a transform that cannot be read"},
+        {"<path style=\"transform: rotate(1 2)\" d=\"M0 0H1\"/>", "a transform that cannot be read"},
+        {"<rect width=\"3furlongs\" height=\"1\"/>", "a <rect> left as it is: width=\"3furlongs\""},
+        {"<rect x=\"inherit\" width=\"3\" height=\"1\"/>", "x=\"inherit\" is not a length"},
+        {"<rect width=\"44mmx\" height=\"1\"/>", "44mmx"},
+        {"<polygon points=\"0 0 1\"/>", "an odd count of numbers"},
+        {"<ellipse rx=\"2\"><animate attributeName=\"rx\" to=\"4\"/></ellipse>",
+         "an <ellipse> left as it is: an animation changes its rx"},
+        {"<path id=\"p\" d=\"M0 0H1\"/><set href=\"#p\" attributeName=\"d\" to=\"M0 0H2\"/>",
+         "an animation changes its d"},
+    };
+    for (const Case& c : cases) {
+        const formats::SvgDocumentFile file =
+            formats::ReadDocumentSvg(Svg(c.element + "<path d=\"M 5 5 H 6 V 6 Z\"/>"), "t.svg");
+        ASSERT_EQ(file.warnings.size(), 1u) << c.element;
+        EXPECT_NE(file.warnings[0].find(c.warning), std::string::npos) << file.warnings[0];
+        // The element at fault is no path of the host; the path after it is.
+        ASSERT_EQ(file.document.art.size(), 1u) << c.element;
+        EXPECT_EQ(file.document.art[0].segments.size(), 3u) << c.element;
+    }
+}
+
+TEST(SvgDocument, WhatTheReaderLeavesAloneIsWarnedAboutOnceAKind) {
     const formats::SvgDocumentFile file = formats::ReadDocumentSvg(
-        Svg("<use href=\"#a\"/><use href=\"#a\"/><text>t</text><rect width=\"50%\" height=\"2\"/>"
-            "<g transform=\"scale(0)\"><path d=\"M0 0H1V1Z\"/></g>"
-            "<style>g > path { fill: none } @media print { path { fill: none } }</style>"),
+        Svg("<use href=\"#a\"/><use href=\"#a\"/><text>t</text><ellipse rx=\"1\" cx=\"1qq\"/>"
+            "<ellipse rx=\"1\" cy=\"2qq\"/><g transform=\"scale(0)\"><path d=\"M0 0H1V1Z\"/></g>"
+            "<style>g >> path { fill: none } @media print { path { fill: none } }</style>"),
         "t.svg");
     std::string all;
     for (const std::string& warning : file.warnings) all += warning + "\n";
     for (const char* expected : {"<use> clone (it shows its original, moved or not) (2 in all)",
-                                 "<text>", "relative to the viewport", "cannot be inverted",
-                                 "the rule 'g > path'", "the at-rule '@media print'"}) {
+                                 "a <text>", "an <ellipse> left as it is: cx=\"1qq\"", "(2 in all)",
+                                 "cannot be inverted", "the rule 'g >> path'",
+                                 "the at-rule '@media print'"}) {
         EXPECT_NE(all.find(expected), std::string::npos) << expected << " in\n" << all;
     }
     EXPECT_TRUE(file.document.art.empty());

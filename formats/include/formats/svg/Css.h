@@ -1,19 +1,18 @@
-// The part of CSS that decides whether a path has a fill and whether it shows:
-// declarations ("fill: red; display: none") and the rules of <style> elements
-// whose selectors are types, classes and ids (compounds and comma lists too).
+// CSS as SVG documents use it: declarations ("fill: red; display: none") and
+// the rules of <style> elements, with any selector, matched against the tree.
 #pragma once
 
-#include <array>
+#include <cstddef>
+#include <pugixml.hpp>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-namespace formats::svg {
+#include "formats/svg/Selectors.h"
 
-// The properties the cascade computes.
-enum class Property { kFill, kDisplay, kVisibility };
-constexpr std::size_t kPropertyCount = 3;
+namespace formats::svg {
 
 struct Declaration {
     std::string_view name;   // trimmed
@@ -25,52 +24,64 @@ struct Declaration {
 // Declarations without a colon are skipped, as a browser skips them.
 std::vector<Declaration> ParseDeclarations(std::string_view text);
 
-// The property a declaration name stands for, or false when it is none of them.
-bool PropertyOf(std::string_view name, Property& property);
-
-// What a selector is matched against.
-struct ElementKey {
-    std::string_view type;  // local name, without a namespace prefix
-    std::string_view id;
-    std::string_view classes;  // the class attribute as written
+// A property's value as the cascade gives it.
+struct CascadedValue {
+    std::string_view text;  // empty: nothing sets the property
+    bool important = false;
 };
 
 class StyleSheet {
 public:
     // Reads the rules of one <style> element. What it cannot read (at-rules,
-    // selectors with combinators, attributes or pseudo-classes) is skipped
-    // and described in skipped, one entry each.
+    // invalid selectors) is skipped and described in skipped, one entry each.
     void Add(std::string_view css, std::vector<std::string>& skipped);
 
-    struct Value {
-        std::string_view text;  // empty: no rule sets the property
-        bool important = false;
-    };
-    // The value the matching rules give each property: the most specific
-    // rule wins, then the latest; important declarations before all others.
-    std::array<Value, kPropertyCount> Lookup(const ElementKey& element) const;
+    // The values the matching rules give the properties names (lower case),
+    // into values: the most specific rule wins, then the latest; important
+    // declarations before all others.
+    void Lookup(const pugi::xml_node& element, std::span<const std::string_view> names,
+                std::span<CascadedValue> values) const;
 
-    bool Empty() const { return rules_.empty(); }
+    // Every property the matching rules set, with the winning value each,
+    // sorted by name.
+    std::vector<std::pair<std::string_view, CascadedValue>> AllValues(const pugi::xml_node& element) const;
+
+    bool Empty() const { return entries_.empty(); }
 
 private:
-    struct Rule {
-        std::string type;  // empty or "*": any
-        std::string id;
-        std::vector<std::string> classes;
-        int specificity = 0;
-        std::size_t order = 0;
-        std::array<std::string, kPropertyCount> values;
-        std::array<bool, kPropertyCount> set{};
-        std::array<bool, kPropertyCount> important{};
+    struct RuleDeclaration {
+        std::string name, value;
+        bool important = false;
     };
-    bool Matches(const Rule& rule, const ElementKey& element) const;
+    struct Entry {
+        ComplexSelector selector;
+        std::size_t rule = 0;
+    };
+    // The entries whose selectors match element, in cascade order.
+    std::vector<const Entry*> Matching(const pugi::xml_node& element) const;
 
-    std::vector<Rule> rules_;
-    // Rules by the most telling part of their selector, so that an element
-    // looks only at the rules that may match it.
+    std::vector<std::vector<RuleDeclaration>> rules_;
+    std::vector<Entry> entries_;
+    // Entries by the most telling part of their rightmost compound, so that
+    // an element tries only the selectors that may match it.
     std::unordered_map<std::string, std::vector<std::size_t>> byId_, byClass_, byType_;
     std::vector<std::size_t> universal_;
 };
+
+// The values of the properties names (lower case) on element, into values,
+// in cascade order: style attribute, style sheet (important first),
+// presentation attribute.
+void Cascade(const pugi::xml_node& element, const StyleSheet& sheet,
+             std::span<const std::string_view> names, std::span<CascadedValue> values);
+
+// The value of property name on element when the style sheet gives it
+// fromSheet: the cascade of Cascade with the sheet's part given.
+CascadedValue CascadeWithSheetValue(const pugi::xml_node& element, std::string_view name,
+                                    const CascadedValue& fromSheet);
+
+// What stands for "no declaration" of property name when written: inherit
+// for the properties that inherit, else the property's initial value.
+std::string_view UndeclaredValue(std::string_view name);
 
 // Calls visit with each class name in a class attribute.
 template <typename Visit>

@@ -1,34 +1,49 @@
-// SVG path data, read into subpaths of cubic nodes and written back.
+// SVG path data, read into subpaths of nodes and written back.
 //
-// Reading follows the whole path grammar (lib2geom's parser): absolute and
-// relative commands, implicit repeats, compact numbers and flags. Lines are
-// nodes whose handles sit on their anchors, quadratics become their exact
-// cubics and arcs become cubics of at most 90 degrees each.
+// Reading follows the whole path grammar: absolute and relative commands,
+// implicit repeats, compact numbers and flags. Every command that draws makes
+// one node, so the written data has the vertices the read data had: lines
+// keep their handles on their anchors, quadratics become their exact cubics,
+// arcs keep their radii and flags, and every Z is kept.
 #pragma once
 
-#include <2geom/point.h>
-
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "formats/svg/Geometry.h"
+#include "formats/svg/PathGrammar.h"
+
 namespace formats::svg {
 
 // One anchor with its two direction points, in the element's own coordinates.
 struct Node {
-    Geom::Point in, p, out;
+    Point in, p, out;
+};
+
+enum class EdgeKind : uint8_t { kLine, kCubic, kArc };
+
+// How the path reaches a node from the node before it.
+struct Edge {
+    EdgeKind kind = EdgeKind::kLine;
+    ArcShape arc;  // for kArc: the end point moves, the ellipse stays
 };
 
 struct Subpath {
     std::vector<Node> nodes;
+    // edges[i] reaches nodes[i]; edges[0] is the edge drawn back to the start
+    // before Z when the data draws one (closingEdge).
+    std::vector<Edge> edges;
     bool closed = false;
+    bool closingEdge = false;
+    bool implicitStart = false;  // begun by a command after Z, without M
 };
 
 struct PathGeometry {
     std::vector<Subpath> subpaths;
-    bool hadArcs = false;  // an arc became several nodes
 };
 
 // A fault in path data: offset is the index of the first character that
@@ -41,7 +56,8 @@ struct PathDataError : std::runtime_error {
 
 PathGeometry ParsePathData(std::string_view data);
 
-// Appends the absolute M, L, C and Z text of a subpath (cli/PathText.h).
+// Appends the absolute text of a subpath: M (unless it began without one),
+// then per edge L, C or A, then the closing edge and Z as read.
 void AppendPathData(const Subpath& subpath, std::string& out);
 
 }  // namespace formats::svg

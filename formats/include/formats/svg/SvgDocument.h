@@ -8,9 +8,6 @@
 // everything else: elements, attributes, namespaces, comments, text, order.
 #pragma once
 
-#include <2geom/affine.h>
-#include <2geom/point.h>
-
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -19,7 +16,10 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/svg/Css.h"
+#include "formats/svg/Geometry.h"
 #include "formats/svg/PathsAsRead.h"
+#include "formats/svg/Shapes.h"
 #include "document/Document.h"
 
 namespace formats {
@@ -40,8 +40,8 @@ struct SvgPathElement {
     std::size_t firstArt = 0;
     uint32_t artCount = 0;
     uint32_t transform = 0;      // index in SvgDocumentFile::transforms
-    bool hadArcs = false;        // its arcs became more nodes than it had
     uint32_t nodes = 0;          // anchors of all its paths as read
+    float fontSize = 16.0f;      // what its em lengths are relative to
     bool fillImportant = false;  // its fill comes from an !important declaration
 };
 
@@ -53,16 +53,22 @@ struct SvgDocumentFile {
     std::vector<SvgPathElement> elements;
     // Each distinct transform from an element's coordinates to the root user
     // space, once for all the elements in a row that share it.
-    std::vector<Geom::Affine> transforms;
-    // One line each, naming the file, the place and what was left alone.
+    std::vector<svg::Affine> transforms;
+    // One line per kind of fault or element left alone, naming the file and
+    // the first place, with a count when there are more.
     std::vector<std::string> warnings;
+    // The rules of the <style> elements: a shape written as a <path> keeps
+    // the style they gave it.
+    std::unique_ptr<svg::StyleSheet> sheet;
+    svg::LengthBasis basis;   // the root viewport and font size
+    bool hasMarkers = false;  // a <marker> somewhere: a circle written as a path must not show it
     std::size_t sourceBytes = 0;  // the size of the text read, to size the output
     std::size_t sourceHash = 0;   // its hash, to know it again
 };
 
 // A point of the root user space as the host holds it.
-inline RealPoint HostPoint(const Geom::Point& p) {
-    return {static_cast<float>(p[Geom::X]), static_cast<float>(p[Geom::Y])};
+inline RealPoint HostPoint(const svg::Point& p) {
+    return {static_cast<float>(p.x), static_cast<float>(p.y)};
 }
 
 // Parses an SVG document; throws InputError naming fileName, the line and

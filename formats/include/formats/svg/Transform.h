@@ -1,13 +1,15 @@
-// The transform attribute: a list of matrix, translate, scale, rotate,
-// skewX and skewY, composed as SVG does (the rightmost applies first).
+// Transforms: the transform attribute and the CSS transform property (a list
+// of matrix, translate, scale, rotate, skew and their one-axis forms, composed
+// as SVG does: the rightmost applies first), and transform-origin.
 #pragma once
-
-#include <2geom/affine.h>
 
 #include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "formats/svg/Geometry.h"
+#include "formats/svg/Shapes.h"
 
 namespace formats::svg {
 
@@ -17,8 +19,12 @@ struct TransformError : std::runtime_error {
     std::size_t offset;  // index of the character where the list goes wrong
 };
 
-// The matrix that takes the element's coordinates to its parent's, in
-// lib2geom's order: a point maps as p * ParseTransform(text).
-Geom::Affine ParseTransform(std::string_view text);
+// The matrix that takes the element's coordinates to its parent's: a point
+// maps as p * ParseTransform(text).
+Affine ParseTransform(std::string_view text);
+
+// The point transform-origin names (lengths, percentages of the viewport,
+// left, center, right, top, bottom); false when text is none of these.
+bool ParseTransformOrigin(std::string_view text, const LengthBasis& basis, Point& origin);
 
 }  // namespace formats::svg
