@@ -105,7 +105,30 @@ std::vector<Declaration> ParseDeclarations(std::string_view text) {
     return out;
 }
 
-void StyleSheet::Add(std::string_view cssText, std::vector<std::string>& skipped) {
+namespace {
+
+// The URL of an @import rule's prelude (@import "a.css" or url(a.css)), or
+// empty when it has none or names media (which this reader does not match).
+std::string ImportUrl(std::string_view prelude) {
+    std::string_view rest = Trim(prelude.substr(7));  // past "@import"
+    if (rest.substr(0, 4) == "url(") {
+        const std::size_t close = rest.find(')');
+        if (close == std::string_view::npos) return {};
+        std::string_view url = Trim(rest.substr(4, close - 4));
+        rest = Trim(rest.substr(close + 1));
+        if (url.size() >= 2 && (url[0] == '"' || url[0] == '\'')) url = url.substr(1, url.size() - 2);
+        return rest.empty() ? std::string(url) : std::string();
+    }
+    if (rest.empty() || (rest[0] != '"' && rest[0] != '\'')) return {};
+    const std::size_t close = rest.find(rest[0], 1);
+    if (close == std::string_view::npos || !Trim(rest.substr(close + 1)).empty()) return {};
+    return std::string(rest.substr(1, close - 1));
+}
+
+}  // namespace
+
+void StyleSheet::Add(std::string_view cssText, std::vector<std::string>& skipped,
+                     const Importer& import, int depth) {
     const std::string css = WithoutComments(cssText);
     const std::string_view text(css);
     std::size_t at = 0;
@@ -120,6 +143,15 @@ void StyleSheet::Add(std::string_view cssText, std::vector<std::string>& skipped
         if (text[at] == '@') {
             const std::size_t semicolon = text.find(';', at);
             const std::size_t end = semicolon < open ? semicolon + 1 : BlockEnd(text, open);
+            if (semicolon < open && text.compare(at, 7, "@import") == 0 && import && depth < 8) {
+                const std::string url = ImportUrl(text.substr(at, semicolon - at));
+                const std::optional<std::string> sheet = url.empty() ? std::nullopt : import(url);
+                if (sheet) {
+                    Add(*sheet, skipped, import, depth + 1);
+                    at = end;
+                    continue;
+                }
+            }
             skipped.push_back("the at-rule '" +
                               Shorten(text.substr(at, std::min(open, semicolon) - at)) + "'");
             at = end;

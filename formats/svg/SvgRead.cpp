@@ -3,8 +3,12 @@
 #include <cmath>
 #include <memory>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
@@ -133,7 +137,8 @@ public:
         : text_(text),
           fileName_(fileName),
           file_(file),
-          ids_(options.ids.begin(), options.ids.end()) {}
+          ids_(options.ids.begin(), options.ids.end()),
+          folder_(options.folder) {}
 
     void Read() {
         try {
@@ -157,6 +162,7 @@ public:
                  "the root element is <" + std::string(root.name()) +
                      ">, not <svg>; is this an SVG document?");
         }
+        ReadLinkedSheets();
         ReadStyleSheets(root);
         ReadViewport(root);
         FindAnimated();
@@ -300,6 +306,58 @@ private:
         return nullptr;
     }
 
+    // The text of a style sheet by a relative URL inside the folder, as a
+    // renderer reads it: no absolute paths, no way up, no other schemes.
+    std::optional<std::string> LinkedSheet(std::string_view url) const {
+        if (folder_.empty() || url.empty() || url[0] == '/' || url.find(':') != std::string_view::npos ||
+            url.find("..") != std::string_view::npos) {
+            return std::nullopt;
+        }
+        std::ifstream in(std::filesystem::path(folder_) / std::string(url), std::ios::binary);
+        if (!in) return std::nullopt;
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // The sheets <?xml-stylesheet type="text/css" href="..."?> links, before
+    // the root element.
+    void ReadLinkedSheets() {
+        const auto pseudo = [](std::string_view value, std::string_view name) -> std::string {
+            std::size_t at = 0;
+            while ((at = value.find(name, at)) != std::string_view::npos) {
+                std::size_t p = at + name.size();
+                while (p < value.size() && value[p] == ' ') ++p;
+                if (p < value.size() && value[p] == '=' && (at == 0 || value[at - 1] == ' ')) {
+                    ++p;
+                    while (p < value.size() && value[p] == ' ') ++p;
+                    if (p >= value.size() || (value[p] != '"' && value[p] != '\'')) return {};
+                    const std::size_t close = value.find(value[p], p + 1);
+                    if (close == std::string_view::npos) return {};
+                    return std::string(value.substr(p + 1, close - p - 1));
+                }
+                at = p;
+            }
+            return {};
+        };
+        for (pugi::xml_node node = file_.xml->first_child(); node; node = node.next_sibling()) {
+            if (node.type() != pugi::node_pi || std::string_view(node.name()) != "xml-stylesheet") continue;
+            const std::string_view value = node.value();
+            const std::string type = pseudo(value, "type");
+            if ((!type.empty() && type != "text/css") || pseudo(value, "alternate") == "yes") continue;
+            const std::optional<std::string> css = LinkedSheet(pseudo(value, "href"));
+            if (!css) {
+                LeaveAlone(node, "a linked style sheet that cannot be read",
+                           "the style sheet '" + pseudo(value, "href") +
+                               "' is not read; shapes written as paths may lose its style");
+                continue;
+            }
+            std::vector<std::string> skipped;
+            sheet_.Add(*css, skipped, [this](std::string_view url) { return LinkedSheet(url); });
+            for (const std::string& what : skipped) LeaveAlone(node, what + " of a linked style sheet");
+        }
+    }
+
     void ReadStyleSheets(const pugi::xml_node& root) {
         std::vector<pugi::xml_node> stack{root};
         while (!stack.empty()) {
@@ -318,7 +376,7 @@ private:
                         css += child.value();
                 }
                 std::vector<std::string> skipped;
-                sheet_.Add(css, skipped);
+                sheet_.Add(css, skipped, [this](std::string_view url) { return LinkedSheet(url); });
                 for (const std::string& what : skipped) LeaveAlone(node, what + " of a <style>");
                 continue;
             }
@@ -535,6 +593,7 @@ private:
     SvgDocumentFile& file_;
     std::set<std::string> ids_;
     std::set<std::string> foundIds_;
+    std::string folder_;
     StyleSheet sheet_;
     std::map<std::string, Note> leftAlone_;
     std::unordered_map<pugi::xml_node_struct*, std::vector<std::string>> animated_;

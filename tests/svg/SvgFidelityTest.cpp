@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -84,6 +85,7 @@ TEST(SvgFidelity, EachFixtureRendersAsBeforeAndSaysWhatItLeftAlone) {
         {"markers.svg", {"marker-mid:none !important"}, {}},
         {"vertices.svg", {" Z Z M"}, {}},
         {"entities.svg", {"style=\"fill:green\""}, {}},
+        {"linked-sheet.svg", {"fill:fuchsia !important", "fill:blue !important", "stroke-width:3 !important"}, {}},
         {"transforms.svg", {}, {}},
         {"local-faults.svg",
          {"d=\"M 10 10 L 60 10 L 60 60 L 10 60 Z L 30 x 50\"", "points=\"130,40 190,40 160,90 170\"",
@@ -97,8 +99,10 @@ TEST(SvgFidelity, EachFixtureRendersAsBeforeAndSaysWhatItLeftAlone) {
     };
     const bool render = HaveRenderer();
     for (const Case& c : cases) {
+        // A copy of the folder, so that the output's links resolve as the input's do.
         const testing_support::TempDir dir;
-        const std::string in = kFolder + c.file, out = dir / "out.svg";
+        std::filesystem::copy(kFolder, dir.path());
+        const std::string in = dir / c.file, out = dir / (std::string("out-") + c.file);
         std::vector<std::string> args = {in, "-o", out, "--range", "0.0002", "--no-fill", "--seed", "3"};
 #if !defined(PELVARO_IN_PROCESS)
         args.insert(args.end(), {"--plugin", PELVARO_MODULE_PATH});

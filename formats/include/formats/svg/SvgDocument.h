@@ -28,6 +28,10 @@ struct SvgReadOptions {
     // The ids of the selected elements (a group's id selects every path in
     // it). Empty: every path a person could select in an editor.
     std::vector<std::string> ids;
+    // The folder the style sheets a document links (<?xml-stylesheet?>,
+    // @import) are read from, by relative URLs that stay inside it; empty:
+    // none is read.
+    std::string folder;
 };
 
 // An element that became paths of the host: its subpaths are the paths
