@@ -16,6 +16,7 @@
 #include "bench/PlainLoop.h"
 #include "formats/DocumentJson.h"
 #include "engine/FilterRun.h"
+#include "engine/Job.h"
 #include "engine/JobOptions.h"
 #if defined(PELVARO_SVG_DOCUMENTS)
 #include "formats/svg/SvgDocument.h"
@@ -85,6 +86,25 @@ void AiGo(benchmark::State& state) {
 BENCHMARK(AiGo)
     ->Name("AiGo/host")
     ->ArgsProduct({{kSizes[0], kSizes[1], kSizes[2], kSizes[3]}})
+    ->Unit(benchmark::kMillisecond);
+
+// The whole job as a front end that holds the text calls it (the browser
+// page does): JSON text in, JSON text out, through engine::RunJob.
+void Job(benchmark::State& state) {
+    const std::string text =
+        formats::WriteDocumentJson(bench::GridMosaic(static_cast<std::size_t>(state.range(0))));
+    engine::FilterOptions options;
+    options.seed = 1;
+    for (auto _ : state) {
+        const engine::JobResult result = engine::RunJob(text, "mosaic.json", std::nullopt,
+                                                        std::nullopt, {}, Plugin(), options);
+        benchmark::DoNotOptimize(result.output.data());
+    }
+    PerAnchor(state, state.range(0));
+}
+BENCHMARK(Job)
+    ->Name("RunJob/json")
+    ->ArgsProduct({{kSizes[0], kSizes[1], kSizes[2]}})
     ->Unit(benchmark::kMillisecond);
 
 template <bench::PositionFormatter Format>

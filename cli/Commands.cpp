@@ -190,7 +190,12 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         }
         progress.Clear();
         WarnIfHeld("run", report.held, err);
-        err << "pelvaro run: " << report.joints.Text() << "\n";
+        for (const std::string& line : {report.joints.Text(), report.joints.OpenedText(),
+                                        report.joints.NearMissText()}) {
+            if (!line.empty()) err << "pelvaro run: " << line << "\n";
+        }
+        for (const std::string& warning : report.joints.warnings)
+            err << "pelvaro run: warning: " << warning << "\n";
         progress.Phase("writing " +
                        (options.output == "-" ? std::string("standard output") : options.output));
         if (loaded.markupSetAside() && outFormat == DocumentFormat::kSvg) {

@@ -218,6 +218,17 @@ void AddFilterOptions(OptionParser& parser, FilterOptions& filter) {
                                     "the weld tolerance lies between 0 and 1000");
                      filter.weld = true;
                  });
+    parser.Value({"--subdivide"}, "LEN",
+                 "before the run, cut every segment of the selected paths longer than LEN (in "
+                 "the units of --range) into equal pieces, so that long borders wobble too",
+                 [&parser, &filter](const std::string& flag, const std::string& value) {
+                     filter.subdivide = ParseLevel(parser, flag, value, INFINITY,
+                                                   "the length must be finite and above 0");
+                     if (filter.subdivide <= 0.0) {
+                         parser.Fail(flag + " '" + value +
+                                     "' is out of range: the length must be finite and above 0");
+                     }
+                 });
     AddPluginOptions(parser, filter);
 }
 
@@ -272,8 +283,9 @@ void AddModuleOptions(OptionParser& parser, ModuleOptions& options) {
 
 const char* const kRunSynopsis =
     "usage: pelvaro run IN -o OUT [--format svg|json] [--id ID]... [--weld TOL]\n"
-    "                  [--seed N] [--range R] [--gray-min A] [--gray-max B]\n"
-    "                  [--fill | --no-fill] [--plugin PATH] [--timeout SECONDS]\n"
+    "                  [--subdivide LEN] [--seed N] [--range R] [--gray-min A]\n"
+    "                  [--gray-max B] [--fill | --no-fill] [--plugin PATH]\n"
+    "                  [--timeout SECONDS]\n"
     "\n"
     "Reads the document IN, runs the filter on its selected paths and writes the result\n"
     "to OUT. IN and OUT are SVG or JSON by their extension (.svg, .json), else by\n"
@@ -282,9 +294,11 @@ const char* const kRunSynopsis =
     "picture of its paths. In an SVG every path and shape a person could select is\n"
     "selected, unless --id names elements (a group's id selects the paths in it).\n"
     "Without --seed a seed is picked and printed on stderr as 'seed: N'; the same seed\n"
-    "and options give the same result bit for bit. Afterwards stderr tells how many\n"
-    "joints (anchors of different paths within the weld tolerance, 0.02 by default)\n"
-    "the document had and how many the run split. On any error or interruption OUT is\n"
+    "and options give the same result bit for bit. Afterwards stderr tells where the\n"
+    "selected paths meet (within the weld tolerance, 0.02 by default): joints (anchor\n"
+    "on anchor), T-junctions (an anchor on another path's segment) and shared border\n"
+    "segments, whether the run kept each, and the near misses a larger --weld would\n"
+    "join. --weld joins all of them before the run. On any error or interruption OUT is\n"
     "left as it was. A regular file OUT is replaced at once when complete; anything\n"
     "else (a device, a pipe) is written to, and a symbolic link writes its target.\n"
     "The values are typed into the filter's own dialog, which keeps the range within\n"

@@ -1,19 +1,83 @@
 #include "engine/Job.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include "formats/FloatText.h"
 
 namespace engine {
 
+namespace {
+
+std::string Plural(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string Place(const RealPoint& p) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f,%.1f", static_cast<double>(p.h),
+                  static_cast<double>(p.v));
+    return text;
+}
+
+// The smallest tolerance of two significant digits at least distance.
+double RoundedUp(double distance) {
+    const double scale = std::pow(10.0, std::floor(std::log10(distance)) - 1.0);
+    return std::ceil(distance / scale * (1.0 - 1e-9)) * scale;
+}
+
+}  // namespace
+
 std::string JointReport::Text() const {
     const std::string within = formats::FloatText(static_cast<float>(tolerance));
     std::string text = "joints: " + std::to_string(joints) +
-                       " between selected paths (anchors within " + within + ")";
-    if (welded) text += ", " + std::to_string(moved) + " anchors welded";
-    if (split == 0) return text + "; the run kept every one";
+                       " between selected paths (anchors within " + within + "), " +
+                       Plural(tJunctions, "T-junction", "T-junctions") + ", " +
+                       Plural(sharedSegments, "shared border segment", "shared border segments");
+    if (welded) {
+        text += "; " + std::to_string(moved) + " anchors welded, " +
+                std::to_string(tJunctionsJoined) + " T-junctions joined";
+    }
+    if (subdivided > 0) text += ", " + std::to_string(subdivided) + " anchors added by --subdivide";
+    if (split + tJunctionsOpened + sharedOpened == 0) return text + "; the run kept every one";
     text += "; the run split " + std::to_string(split);
+    if (tJunctionsOpened > 0)
+        text += ", opened " + Plural(tJunctionsOpened, "T-junction", "T-junctions");
+    if (sharedOpened > 0) {
+        text += ", opened " +
+                Plural(sharedOpened, "shared border segment", "shared border segments");
+    }
     if (!welded) text += " (--weld " + within + " keeps them joined)";
+    return text;
+}
+
+std::string JointReport::OpenedText() const {
+    if (opened.empty()) return {};
+    std::string text = "opened at";
+    for (const document::OpenedPlace& place : opened) {
+        text += place.kind == document::OpenedPlace::Kind::kJoint     ? " joint "
+                : place.kind == document::OpenedPlace::Kind::kContact ? " T-junction "
+                                                                        : " shared border ";
+        text += Place(place.at) + ";";
+    }
+    text.pop_back();
+    return text;
+}
+
+std::string JointReport::NearMissText() const {
+    if (nearMisses == 0) return {};
+    const auto tenfold = static_cast<float>(tolerance) * 10.0f;
+    std::string text = "near misses: " + Plural(nearMisses, "anchor lies", "anchors lie") +
+                       " between " + formats::FloatText(static_cast<float>(tolerance)) + " and " +
+                       formats::FloatText(tenfold) + " of another selected path (--weld " +
+                       formats::FloatText(static_cast<float>(nearMissWeld)) + " joins them)";
+    if (nearMissesWidened == 0) return text + "; the run kept them as near";
+    text += "; the run widened " + std::to_string(nearMissesWidened) + ", at";
+    for (const RealPoint& at : nearMissesAt) text += " " + Place(at) + ";";
+    text.pop_back();
+    if (nearMissesWidened > nearMissesAt.size()) text += ", ...";
     return text;
 }
 
@@ -35,9 +99,22 @@ const JobReport& Job::Run(const LoadedPlugin& plugin, const FilterOptions& optio
     JointReport& joints = report_.joints;
     joints.tolerance = options.jointTolerance;
     joints.welded = options.weld;
-    std::vector<document::Joint> found = document::FindJoints(document, options.jointTolerance);
-    joints.joints = found.size();
-    if (options.weld) joints.moved = document::Weld(document, found);
+    document::TopologyOptions pass;
+    pass.tolerance = options.jointTolerance;
+    pass.join = options.weld;
+    pass.subdivide = options.subdivide;
+    document::Topology topology = document::PrepareTopology(document, pass);
+    joints.joints = topology.joints.size();
+    joints.moved = topology.welded;
+    joints.tJunctions = topology.contacts.size();
+    for (const document::SegmentContact& contact : topology.contacts)
+        joints.tJunctionsJoined += contact.joined ? 1 : 0;
+    joints.sharedSegments = topology.shared.size();
+    joints.subdivided = topology.subdivided;
+    joints.nearMisses = topology.nearMisses.size();
+    for (const document::NearMiss& miss : topology.nearMisses)
+        joints.nearMissWeld = std::max(joints.nearMissWeld, RoundedUp(miss.distance));
+    joints.warnings = std::move(topology.warnings);
 
     phase("filtering");
     const HostSetup setup = [&](headless::Host& host) {
@@ -50,7 +127,14 @@ const JobReport& Job::Run(const LoadedPlugin& plugin, const FilterOptions& optio
     };
     report_.held = RunFilter(document, plugin.entry(), options.params, report_.seed, setup,
                              plugin.resources(), hooks.trace);
-    joints.split = document::CountSplit(document, found, options.jointTolerance);
+    const document::TopologyCheck check =
+        document::CheckTopology(document, topology, options.jointTolerance);
+    joints.split = check.jointsSplit;
+    joints.tJunctionsOpened = check.contactsOpened;
+    joints.sharedOpened = check.sharedOpened;
+    joints.opened = check.firstOpened;
+    joints.nearMissesWidened = check.nearMissesWidened;
+    joints.nearMissesAt = check.firstWidened;
     return report_;
 }
 

@@ -55,7 +55,7 @@ def command_line(argv):
             output = value
         elif "--" + name in IGNORED:
             continue
-        elif name in ("range", "gray_min", "gray_max", "seed", "fill", "weld"):
+        elif name in ("range", "gray_min", "gray_max", "seed", "fill", "weld", "subdivide"):
             values[name] = value
         else:
             fail("unknown option --%s" % name)
@@ -71,14 +71,24 @@ def command_line(argv):
         args += ["--seed", values["seed"]]
     if boolean("weld", values.get("weld", "true")):
         args += ["--weld", WELD_TOLERANCE]
+    subdivide = values.get("subdivide", "0")
+    try:
+        cut = float(subdivide) > 0
+    except ValueError:
+        cut = True  # pelvaro names the bad value
+    if cut:
+        args += ["--subdivide", subdivide]
     return args
 
 
 def worth_showing(line):
     """Inkscape shows whatever reaches standard error in a dialog: pass on
-    warnings, errors and split joints, not the routine lines of a good run."""
+    warnings, errors, what the run opened and near misses it widened, not the
+    routine lines of a good run."""
     return not (line.startswith("seed: ") or
-                (line.startswith("pelvaro run: joints: ") and line.endswith("kept every one")))
+                (line.startswith("pelvaro run: joints: ") and line.endswith("kept every one")) or
+                (line.startswith("pelvaro run: near misses: ") and
+                 line.endswith("the run kept them as near")))
 
 
 def main():

@@ -34,20 +34,31 @@ PathGeometry GeometryAsRead(const SvgDocumentFile& file, const SvgPathElement& e
 }
 
 // The element's path data with the run's anchors, in the commands it was read
-// with: the same vertices, arcs as arcs, every Z.
-std::string ElementPathData(const SvgDocumentFile& file, const SvgPathElement& element) {
+// with: the same vertices, arcs as arcs, every Z. Where the run added nodes
+// (the topology pass joins and subdivides), each node is its own L or C;
+// keptNodes then says false.
+std::string ElementPathData(const SvgDocumentFile& file, const SvgPathElement& element,
+                            bool& keptNodes) {
     const Affine toLocal = file.transforms[element.transform].Inverse();
     const auto local = [&](const RealPoint& p) { return Point{p.h, p.v} * toLocal; };
     PathGeometry geometry = GeometryAsRead(file, element);
-    if (geometry.subpaths.size() != element.artCount) throw std::logic_error("an element read again has other subpaths");
+    keptNodes = geometry.subpaths.size() == element.artCount;
+    for (std::size_t i = 0; keptNodes && i < element.artCount; ++i) {
+        keptNodes = geometry.subpaths[i].nodes.size() == file.document.art[element.firstArt + i].segments.size();
+    }
     std::string d;
     for (std::size_t i = 0; i < element.artCount; ++i) {
         const document::Art& art = file.document.art[element.firstArt + i];
-        Subpath& subpath = geometry.subpaths[i];
-        if (subpath.nodes.size() != art.segments.size()) throw std::logic_error("an element read again has other nodes");
+        Subpath plain;
+        Subpath& subpath = keptNodes ? geometry.subpaths[i] : plain;
+        subpath.nodes.resize(art.segments.size());
         for (std::size_t s = 0; s < art.segments.size(); ++s) {
             const PathSegment& segment = art.segments[s];
             subpath.nodes[s] = {local(segment.in), local(segment.p), local(segment.out)};
+        }
+        if (!keptNodes) {
+            subpath.closed = art.closed;
+            SetPlainEdges(subpath);
         }
         AppendPathData(subpath, d);
     }
@@ -56,7 +67,8 @@ std::string ElementPathData(const SvgDocumentFile& file, const SvgPathElement& e
 
 void WriteGeometry(const SvgDocumentFile& file, const SvgPathElement& element) {
     pugi::xml_node node = element.node;
-    const std::string d = ElementPathData(file, element);
+    bool keptNodes = true;
+    const std::string d = ElementPathData(file, element, keptNodes);
     if (element.type == "path") {
         node.attribute("d").set_value(d.c_str());
     } else {
@@ -95,6 +107,8 @@ void WriteGeometry(const SvgDocumentFile& file, const SvgPathElement& element) {
     if (node.attribute("sodipodi:type")) {
         for (const char* name : kShapeParameters) node.remove_attribute(name);
     }
+    // An editor's node list no longer matches where the run added nodes.
+    if (!keptNodes) node.remove_attribute("sodipodi:nodetypes");
 }
 
 struct StringWriter final : pugi::xml_writer {

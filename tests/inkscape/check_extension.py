@@ -76,6 +76,17 @@ def main():
         again = run(launcher, tool, document, values + ["--weld=true"])
         check(again.stdout == whole.stdout, "the same seed gives the same document")
 
+        # The subdivision field: sides 50 long in pieces of at most 20, three
+        # each, the shared side cut at the same points in both shapes.
+        cut = run(launcher, tool, document, values + ["--weld=true", "--subdivide=20"])
+        check(cut.returncode == 0 and cut.stderr == "", "subdivide: exit 0, quiet: " + cut.stderr)
+        after = geometry(cut.stdout)
+        # Written as M, eleven L and an L back to the start before Z.
+        check(after["left"][1].count("L") == 12 and after["right"][1].count("L") == 12,
+              "subdivide: 4 sides of 3 pieces each: %s / %s" % (after["left"][1], after["right"][1]))
+        none = run(launcher, tool, document, values + ["--weld=true", "--subdivide=0"])
+        check(none.stdout == whole.stdout, "subdivide 0 cuts nothing")
+
         # A bad value: an error on standard error, nothing on standard output.
         bad = run(launcher, tool, document, ["--range=wide", "--seed=1"])
         check(bad.returncode != 0 and bad.stdout == "" and "--range 'wide'" in bad.stderr,

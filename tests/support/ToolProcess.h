@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/FileIO.h"
+#include "support/Files.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -91,8 +91,8 @@ inline ToolResult RunToolProcess(const std::vector<std::string>& args, const std
     CloseHandle(process.hProcess);
     result.exited = true;  // Windows has no signals: a crash is an exit code
     result.status = static_cast<int>(code);
-    result.out = cli::ReadTextFile(outFile.string());
-    result.err = cli::ReadTextFile(errFile.string());
+    result.out = testing_support::ReadFile(outFile.string());
+    result.err = testing_support::ReadFile(errFile.string());
     fs::remove(outFile);
     fs::remove(errFile);
     return result;
@@ -121,8 +121,8 @@ inline ToolResult RunToolProcess(const std::vector<std::string>& args, const std
     if (child < 0 || waitpid(child, &status, 0) != child) return result;
     result.exited = WIFEXITED(status);
     result.status = result.exited ? WEXITSTATUS(status) : WTERMSIG(status);
-    result.out = cli::ReadTextFile(outFile);
-    result.err = cli::ReadTextFile(errFile);
+    result.out = testing_support::ReadFile(outFile);
+    result.err = testing_support::ReadFile(errFile);
     unlink(outFile.c_str());
     unlink(errFile.c_str());
     return result;

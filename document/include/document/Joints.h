@@ -20,6 +20,9 @@ struct Joint {
     AnchorRef a, b;  // a comes first in document order
 };
 
+// Whether a and b lie at most tolerance apart.
+bool Within(const RealPoint& a, const RealPoint& b, double tolerance);
+
 // Every pair of anchors of two different selected paths at most tolerance
 // apart (tolerance >= 0; 0 means at the same position).
 std::vector<Joint> FindJoints(const document::Document& document, double tolerance);

@@ -14,23 +14,44 @@
 #include <vector>
 
 #include "document/Joints.h"
+#include "document/Topology.h"
 #include "engine/FilterRun.h"
 #include "engine/JobOptions.h"
 #include "formats/Documents.h"
 
 namespace engine {
 
-// What happened to the document's joints, as data; Text() words it.
+// What happened where the selected paths meet, as data; Text() and the
+// other two word it.
 struct JointReport {
     double tolerance = 0.0;  // anchors of different paths this close count as joined
     bool welded = false;     // the weld ran before the filter
     std::size_t joints = 0;  // pairs of joined anchors before the run
     std::size_t moved = 0;   // anchors the weld snapped onto their joint
     std::size_t split = 0;   // joints further apart than the tolerance after the run
+    // Anchors on another path's segment, those an anchor was inserted for,
+    // and those further from that segment than the tolerance after the run.
+    std::size_t tJunctions = 0, tJunctionsJoined = 0, tJunctionsOpened = 0;
+    // Segments two paths both draw, and those that parted in the run.
+    std::size_t sharedSegments = 0, sharedOpened = 0;
+    std::size_t subdivided = 0;  // anchors --subdivide added
+    std::vector<document::OpenedPlace> opened;  // the first few, after the run
+    // Anchors between the tolerance and ten times it from another path; the
+    // tolerance that would join them all; how many the run moved further off.
+    std::size_t nearMisses = 0, nearMissesWidened = 0;
+    double nearMissWeld = 0.0;
+    std::vector<RealPoint> nearMissesAt;  // the first few widened, after the run
+    std::vector<std::string> warnings;    // paths the pass left as they were, and why
 
-    // "joints: 12 between selected paths (anchors within 0.02), 3 anchors
-    // welded; the run kept every one", or what it split.
+    // "joints: 12 between selected paths (anchors within 0.02), 2 T-junctions,
+    // 30 shared border segments; 3 anchors welded, 2 T-junctions joined; the
+    // run kept every one", or what it split and opened.
     std::string Text() const;
+    // "opened at joint 1.0,2.0; T-junction 3.0,4.0", or empty.
+    std::string OpenedText() const;
+    // "near misses: 4 anchors lie between 0.02 and 0.2 of another selected
+    // path (--weld 0.05 joins them); the run widened 3, at ...", or empty.
+    std::string NearMissText() const;
 };
 
 struct JobReport {

@@ -23,10 +23,13 @@ struct PluginOptions {
 struct FilterOptions : PluginOptions {
     JitterParams params = kDefaultJitterParams;
     std::optional<uint32_t> seed;
-    // Anchors of different selected paths this close count as joined; --weld
-    // snaps them together before the run.
+    // Anchors of different selected paths this close count as joined (to
+    // each other, or to another path's segment); --weld joins them before
+    // the run.
     double jointTolerance = 0.02;
     bool weld = false;
+    // Segments longer than this are cut into equal pieces before the run; 0: none.
+    double subdivide = 0.0;
 };
 
 }  // namespace engine

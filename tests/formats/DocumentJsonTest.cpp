@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "formats/DocumentJson.h"
-#include "cli/FileIO.h"
+#include "support/Files.h"
 #include "formats/FloatText.h"
 #include "document/InputError.h"
 #include "formats/JsonTree.h"
@@ -25,7 +25,7 @@ using formats::ReadDocumentJson;
 using formats::WriteDocumentJson;
 
 std::string Fixture(const char* name) {
-    return cli::ReadTextFile(std::string(PELVARO_FIXTURES) + "/" + name);
+    return testing_support::ReadFile(std::string(PELVARO_FIXTURES) + "/" + name);
 }
 
 // What reading text refuses it with; a failure, and "", when it is accepted.

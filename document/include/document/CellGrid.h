@@ -1,0 +1,105 @@
+// A grid of square cells over the plane: entries sorted by the cell they
+// fall in, so that what lies near a point is found in its cell's run and its
+// neighbours' without measuring every pair.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace document {
+
+// The cell of a coordinate in a grid of cells width wide.
+inline int64_t CellOf(double coordinate, double width) {
+    const double cell = std::floor(coordinate / width);
+    return static_cast<int64_t>(std::clamp(cell, -4.0e18, 4.0e18));
+}
+
+// Entries [begin, end) of one cell.
+struct CellRun {
+    int64_t x, y;
+    std::size_t begin, end;
+};
+
+inline bool CellBefore(const CellRun& run, int64_t x, int64_t y) {
+    return run.x != x ? run.x < x : run.y < y;
+}
+
+// Sorts entries (each with int64_t cell members x and y, never negative) by
+// cell, x then y, keeping their order within a cell: a stable radix sort,
+// 12 bits a pass (the counts stay in the fastest cache), over only the digits
+// that vary. Where both counts fit one 64-bit key (always, but for cells
+// spread over the whole float range) one sort by that key does; else by y,
+// then by x.
+template <class Entry>
+void SortByCell(std::vector<Entry>& entries, uint64_t largestX, uint64_t largestY) {
+    constexpr int kDigitBits = 12;
+    constexpr uint64_t kDigitMask = (uint64_t{1} << kDigitBits) - 1;
+    std::vector<Entry> sorted(entries.size());
+    std::vector<std::size_t> start(std::size_t{1} << kDigitBits);
+    const auto sortBy = [&](auto key, uint64_t largest) {
+        for (int shift = 0; shift < 64 && (largest >> shift) != 0; shift += kDigitBits) {
+            const auto digit = [&](const Entry& e) {
+                return static_cast<std::size_t>((key(e) >> shift) & kDigitMask);
+            };
+            std::fill(start.begin(), start.end(), 0);
+            for (const Entry& e : entries) ++start[digit(e)];
+            std::size_t at = 0;
+            for (std::size_t& first : start) at += std::exchange(first, at);
+            for (const Entry& e : entries) sorted[start[digit(e)]++] = e;
+            entries.swap(sorted);
+        }
+    };
+    const auto x = [](const Entry& e) { return static_cast<uint64_t>(e.x); };
+    const auto y = [](const Entry& e) { return static_cast<uint64_t>(e.y); };
+    if (largestY < UINT64_MAX && largestX <= (UINT64_MAX - largestY) / (largestY + 1)) {
+        const uint64_t rows = largestY + 1;
+        sortBy([rows, x, y](const Entry& e) { return x(e) * rows + y(e); },
+               largestX * rows + largestY);
+    } else {
+        sortBy(y, largestY);
+        sortBy(x, largestX);
+    }
+}
+
+// Shifts the entries' cells to count from the smallest (returned as the
+// origin, x then y), sorts them by cell and returns the runs of each cell.
+template <class Entry>
+std::vector<CellRun> GroupByCell(std::vector<Entry>& entries, std::pair<int64_t, int64_t>& origin) {
+    if (entries.empty()) return {};
+    int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+    for (const Entry& e : entries) {
+        minX = std::min(minX, e.x);
+        maxX = std::max(maxX, e.x);
+        minY = std::min(minY, e.y);
+        maxY = std::max(maxY, e.y);
+    }
+    for (Entry& e : entries) {
+        e.x -= minX;
+        e.y -= minY;
+    }
+    origin = {minX, minY};
+    SortByCell(entries, static_cast<uint64_t>(maxX - minX), static_cast<uint64_t>(maxY - minY));
+    std::vector<CellRun> runs;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (runs.empty() || runs.back().x != entries[i].x || runs.back().y != entries[i].y) {
+            runs.push_back({entries[i].x, entries[i].y, i, i});
+        }
+        runs.back().end = i + 1;
+    }
+    return runs;
+}
+
+// The run of cell (x, y) (counted from the origin), or null when it is empty.
+inline const CellRun* FindCell(const std::vector<CellRun>& runs, int64_t x, int64_t y) {
+    const auto at = std::lower_bound(runs.begin(), runs.end(), std::pair(x, y),
+                                     [](const CellRun& run, const std::pair<int64_t, int64_t>& c) {
+                                         return CellBefore(run, c.first, c.second);
+                                     });
+    return at != runs.end() && at->x == x && at->y == y ? &*at : nullptr;
+}
+
+}  // namespace document

@@ -1,0 +1,55 @@
+// The geometry of one segment of a path, in double: the cubic from an anchor
+// through its out handle and the next anchor's in handle to that anchor, or a
+// straight line when both handles sit on their anchors. Lines are measured
+// and split by their length, so a point at t is t of the way along.
+// Written here rather than taken from lib2geom, which the cross builds lack.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "document/Document.h"
+
+namespace document {
+
+struct Vec {
+    double x = 0.0, y = 0.0;
+};
+
+struct Cubic {
+    Vec p0, c1, c2, p3;
+    bool line = false;  // both handles on their anchors
+};
+
+// Segment k of art: from anchor k to anchor k + 1, or to anchor 0 for the
+// last segment of a closed path.
+Cubic SegmentOf(const document::Art& art, std::size_t k);
+// How many segments art has: one less than its anchors when open.
+std::size_t SegmentCount(const document::Art& art);
+
+Vec PointAt(const Cubic& c, double t);
+Cubic Reversed(const Cubic& c);
+// The part of c from t0 to t1 (t0 < t1), exactly (de Casteljau).
+Cubic Portion(const Cubic& c, double t0, double t1);
+// c split at t into [0, t] and [t, 1].
+std::array<Cubic, 2> SplitAt(const Cubic& c, double t);
+
+struct Nearest {
+    double t = 0.0;
+    Vec point;
+    double distance = 0.0;
+};
+// The point of c nearest to a.
+Nearest NearestOn(const Cubic& c, Vec a);
+
+// The length of c along the curve.
+double LengthOf(const Cubic& c);
+// The parameters that cut c into pieces equally long: pieces - 1 of them,
+// rising.
+std::vector<double> EqualLengthCuts(const Cubic& c, std::size_t pieces);
+
+double Distance(Vec a, Vec b);
+inline Vec AsVec(const RealPoint& p) { return {p.h, p.v}; }
+
+}  // namespace document

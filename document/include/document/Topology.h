@@ -1,0 +1,88 @@
+// The topology of a map before and after a run: where selected paths meet
+// (anchor on anchor, an anchor on another path's segment, a border both paths
+// draw), joining what lies within the weld tolerance before the run, cutting
+// long segments, and checking afterwards that what met still meets.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/Joints.h"
+#include "document/Document.h"
+
+namespace document {
+
+struct TopologyOptions {
+    double tolerance = 0.02;  // how near counts as meeting
+    // Weld anchors and join anchors that lie on another path's segment;
+    // without it the document is left as it is (but for subdivide).
+    bool join = false;
+    double subdivide = 0.0;  // cut segments longer than this into equal pieces; 0: none
+};
+
+// An anchor within the tolerance of another selected path's segment, away
+// from its ends: a T-junction, or an anchor of a border drawn twice.
+struct SegmentContact {
+    AnchorRef anchor;        // in the document as prepared
+    uint32_t art = 0;        // the other path
+    uint32_t first = 0;      // its segments the anchor lies on: first, first + 1, ...
+    uint32_t count = 0;
+    bool joined = false;     // an anchor was inserted there and welded to it
+};
+
+// A segment that two selected paths both draw: the same ends, the same
+// course within the tolerance.
+struct SharedSegment {
+    AnchorRef a, b;  // segment a.segment of path a.art, b.segment of path b.art
+    bool reversed = false;  // b runs from a's end to its start
+};
+
+// An anchor further than the tolerance from another selected path but
+// within ten times it: a larger --weld would join it.
+struct NearMiss {
+    SegmentContact place;   // the anchor and the other path's segment nearest it
+    double distance = 0.0;  // between them, before the run
+};
+
+struct Topology {
+    std::vector<Joint> joints;             // anchor pairs, in the prepared document
+    std::vector<SegmentContact> contacts;
+    std::vector<SharedSegment> shared;
+    std::size_t welded = 0;       // anchors the weld moved
+    std::size_t inserted = 0;     // anchors inserted to join contacts
+    std::size_t subdivided = 0;   // anchors subdivision added
+    std::vector<NearMiss> nearMisses;  // in document order of the anchors
+    std::vector<std::string> warnings;      // paths the pass had to leave alone, and why
+};
+
+// How many near misses and opened places a report names.
+constexpr std::size_t kNamedPlaces = 5;
+
+// Finds where the selected paths of document meet and, as options ask,
+// joins and subdivides them in place.
+Topology PrepareTopology(document::Document& document, const TopologyOptions& options);
+
+struct OpenedPlace {
+    enum class Kind { kJoint, kContact, kSharedSegment } kind;
+    RealPoint at{};  // after the run
+};
+
+struct TopologyCheck {
+    std::size_t jointsSplit = 0;
+    std::size_t contactsOpened = 0;
+    std::size_t sharedOpened = 0;
+    std::vector<OpenedPlace> firstOpened;  // the first few of each kind
+    // Near misses the run moved further apart by more than the tolerance.
+    std::size_t nearMissesWidened = 0;
+    std::vector<RealPoint> firstWidened;  // after the run
+};
+
+// Measures after (the prepared document after the run) against what
+// PrepareTopology found: which joints, contacts and shared segments lie
+// further apart than tolerance now.
+TopologyCheck CheckTopology(const document::Document& after, const Topology& topology,
+                            double tolerance);
+
+}  // namespace document

@@ -1,0 +1,327 @@
+// The topology pass on small maps: a T-junction on a line and on a curve, a
+// border drawn twice with anchors that do not pair up, a shared border
+// subdivided from both directions, near misses, the segment limit, and the
+// check after a run naming what opened.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/Cubic.h"
+#include "document/Topology.h"
+
+namespace {
+
+using document::Cubic;
+using document::Vec;
+
+PathSegment Corner(float h, float v) {
+    PathSegment segment{};
+    segment.p = segment.in = segment.out = {h, v};
+    segment.corner = 1;
+    return segment;
+}
+
+document::Art Polygon(const std::vector<RealPoint>& points, bool closed = true) {
+    document::Art art;
+    art.closed = closed;
+    for (const RealPoint& p : points) art.segments.push_back(Corner(p.h, p.v));
+    return art;
+}
+
+RealPoint Host(Vec v) { return {static_cast<float>(v.x), static_cast<float>(v.y)}; }
+
+// What the plug-in does, in small: every anchor moves, handles along, by an
+// offset that only its position printed at one decimal decides.
+void MoveByPosition(document::Document& document, float range) {
+    for (document::Art& art : document.art) {
+        for (PathSegment& s : art.segments) {
+            const auto key = static_cast<uint32_t>(std::lround(s.p.h * 10.0f) * 7919 +
+                                                   std::lround(s.p.v * 10.0f) * 104729);
+            const uint32_t mixed = key * 2654435761u;
+            const float dx = range * (static_cast<float>(mixed & 0xffff) / 65535.0f - 0.5f);
+            const float dy = range * (static_cast<float>(mixed >> 16) / 65535.0f - 0.5f);
+            for (RealPoint* p : {&s.p, &s.in, &s.out}) *p = {p->h + dx, p->v + dy};
+        }
+    }
+}
+
+bool SamePoint(const RealPoint& a, const RealPoint& b) { return a.h == b.h && a.v == b.v; }
+
+bool SameDocument(const document::Document& a, const document::Document& b) {
+    if (a.art.size() != b.art.size()) return false;
+    for (std::size_t i = 0; i < a.art.size(); ++i) {
+        const auto& x = a.art[i].segments;
+        const auto& y = b.art[i].segments;
+        if (x.size() != y.size()) return false;
+        for (std::size_t s = 0; s < x.size(); ++s) {
+            if (!SamePoint(x[s].p, y[s].p) || !SamePoint(x[s].in, y[s].in) ||
+                !SamePoint(x[s].out, y[s].out) || x[s].corner != y[s].corner) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// How far the outline of art strays from the curve c: the largest distance
+// of a point of c to art's nearest segment.
+double Stray(const document::Art& art, const Cubic& c) {
+    double worst = 0.0;
+    for (int i = 0; i <= 64; ++i) {
+        const Vec p = document::PointAt(c, i / 64.0);
+        double nearest = INFINITY;
+        for (std::size_t k = 0; k < document::SegmentCount(art); ++k)
+            nearest = std::min(nearest, document::NearestOn(document::SegmentOf(art, k), p).distance);
+        worst = std::max(worst, nearest);
+    }
+    return worst;
+}
+
+document::TopologyOptions Joining(double subdivide = 0.0) {
+    document::TopologyOptions options;
+    options.join = true;
+    options.subdivide = subdivide;
+    return options;
+}
+
+// A region whose edge runs from (20, 10) to (0, 10), drawn as edge gives it
+// (a line or a curve), and a triangle below it touching that edge with one
+// corner, at parameter t of it.
+struct TJunction {
+    const char* name;
+    Cubic edge;  // from (20, 10) to (0, 10)
+    double t;
+};
+
+document::Document TJunctionMap(const TJunction& c) {
+    document::Art top = Polygon({{0, 0}, {20, 0}, {20, 10}, {0, 10}});
+    if (!c.edge.line) {
+        top.segments[2].out = Host(c.edge.c1);
+        top.segments[3].in = Host(c.edge.c2);
+        top.segments[2].corner = top.segments[3].corner = 0;
+    }
+    const RealPoint on = Host(document::PointAt(c.edge, c.t));
+    document::Document document;
+    document.art.push_back(top);
+    document.art.push_back(Polygon({on, {on.h + 3, 20}, {on.h - 3, 20}}));
+    return document;
+}
+
+const TJunction kTJunctions[] = {
+    {"line", {{20, 10}, {20, 10}, {0, 10}, {0, 10}, true}, 0.4},
+    {"curve", {{20, 10}, {14, 14}, {6, 6}, {0, 10}, false}, 0.3},
+};
+
+TEST(Topology, TJunctionGetsAnAnchorOnTheSegmentAndStaysJoined) {
+    for (const TJunction& c : kTJunctions) {
+        SCOPED_TRACE(c.name);
+        document::Document document = TJunctionMap(c);
+        const document::Document before = document;
+        const document::Topology topology = document::PrepareTopology(document, Joining());
+
+        ASSERT_EQ(topology.contacts.size(), 1u);
+        EXPECT_TRUE(topology.contacts[0].joined);
+        EXPECT_EQ(topology.inserted, 1u);
+        const document::Art& top = document.art[0];
+        ASSERT_EQ(top.segments.size(), 5u);
+        const PathSegment& added = top.segments[3];
+        EXPECT_TRUE(SamePoint(added.p, document.art[1].segments[0].p));
+        // The drawing is the same before the run: the new anchor lies on the
+        // edge and the two pieces draw it.
+        EXPECT_LT(Stray(top, c.edge), 1e-3);
+        EXPECT_LT(document::NearestOn(c.edge, document::AsVec(added.p)).distance, 1e-4);
+        if (c.edge.line) {
+            EXPECT_TRUE(SamePoint(added.in, added.p) && SamePoint(added.out, added.p));
+        } else {
+            EXPECT_FALSE(added.corner);  // smooth: its handles on one line
+            const double cross = (added.in.h - added.p.h) * (added.out.v - added.p.v) -
+                                 (added.in.v - added.p.v) * (added.out.h - added.p.h);
+            EXPECT_NEAR(cross, 0.0, 1e-3);
+        }
+
+        MoveByPosition(document, 2.0f);
+        const document::TopologyCheck check = document::CheckTopology(document, topology, 0.02);
+        EXPECT_EQ(check.contactsOpened, 0u);
+        EXPECT_EQ(check.jointsSplit, 0u);
+
+        // Without joining the document stays as it was, and the run opens
+        // the T-junction, which the check says.
+        document::Document plain = before;
+        document::TopologyOptions report;
+        const document::Topology found = document::PrepareTopology(plain, report);
+        EXPECT_TRUE(SameDocument(plain, before));
+        ASSERT_EQ(found.contacts.size(), 1u);
+        EXPECT_FALSE(found.contacts[0].joined);
+        MoveByPosition(plain, 2.0f);
+        const document::TopologyCheck opened = document::CheckTopology(plain, found, 0.02);
+        EXPECT_EQ(opened.contactsOpened, 1u);
+        ASSERT_FALSE(opened.firstOpened.empty());
+        EXPECT_EQ(opened.firstOpened[0].kind, document::OpenedPlace::Kind::kContact);
+    }
+}
+
+// Two squares side by side whose shared side each draws with its own anchors,
+// 0.01 apart across and nowhere pairing up along it.
+document::Document BorderDrawnTwice() {
+    document::Document document;
+    document.art.push_back(Polygon({{0, 0}, {10, 0}, {10, 3}, {10, 7}, {10, 10}, {0, 10}}));
+    document.art.push_back(
+        Polygon({{20, 0}, {20, 10}, {10.01f, 10}, {10.01f, 5}, {10.01f, 0}}));
+    return document;
+}
+
+std::vector<float> BorderHeights(const document::Art& art) {
+    std::vector<float> heights;
+    for (const PathSegment& s : art.segments)
+        if (s.p.h > 9.5f && s.p.h < 10.5f) heights.push_back(s.p.v);
+    std::sort(heights.begin(), heights.end());
+    return heights;
+}
+
+TEST(Topology, BorderDrawnTwiceBecomesOneBorderAnchorForAnchor) {
+    document::Document document = BorderDrawnTwice();
+    const document::Topology topology = document::PrepareTopology(document, Joining());
+    EXPECT_EQ(topology.inserted, 3u);  // 3 and 7 into the right square, 5 into the left
+    const std::vector<float> expected = {0, 3, 5, 7, 10};
+    EXPECT_EQ(BorderHeights(document.art[0]), expected);
+    EXPECT_EQ(BorderHeights(document.art[1]), expected);
+    for (const PathSegment& left : document.art[0].segments) {
+        if (left.p.h < 9.5f) continue;
+        bool shared = false;
+        for (const PathSegment& right : document.art[1].segments)
+            shared = shared || SamePoint(left.p, right.p);
+        EXPECT_TRUE(shared) << left.p.h << "," << left.p.v;
+    }
+    EXPECT_EQ(topology.shared.size(), 4u);
+
+    MoveByPosition(document, 6.0f);
+    const document::TopologyCheck check = document::CheckTopology(document, topology, 0.02);
+    EXPECT_EQ(check.sharedOpened + check.contactsOpened + check.jointsSplit, 0u);
+
+    // Moved apart, each kind is counted and named.
+    document.art[1].segments[3].p.h += 1.0f;  // the right square's copy of 5
+    const document::TopologyCheck opened = document::CheckTopology(document, topology, 0.02);
+    EXPECT_GE(opened.sharedOpened, 2u);
+    EXPECT_GE(opened.jointsSplit, 1u);
+    bool named = false;
+    for (const document::OpenedPlace& place : opened.firstOpened)
+        named = named || place.kind == document::OpenedPlace::Kind::kSharedSegment;
+    EXPECT_TRUE(named);
+}
+
+// Two regions sharing an edge drawn in opposite directions.
+struct SharedEdge {
+    const char* name;
+    Cubic edge;  // as the first region runs it
+    bool join;
+};
+
+document::Document SharedEdgeMap(const Cubic& edge) {
+    document::Art first = Polygon({Host(edge.p0), Host(edge.p3), {0, -10}});
+    document::Art second = Polygon({Host(edge.p3), Host(edge.p0), {0, 10}});
+    if (!edge.line) {
+        first.segments[0].out = Host(edge.c1);
+        first.segments[1].in = Host(edge.c2);
+        second.segments[0].out = Host(edge.c2);
+        second.segments[1].in = Host(edge.c1);
+    }
+    document::Document document;
+    document.art.push_back(first);
+    document.art.push_back(second);
+    return document;
+}
+
+TEST(Topology, SubdivisionCutsASharedBorderAtTheSamePointsInBothDirections) {
+    const Cubic line{{0, 0}, {0, 0}, {13, 1}, {13, 1}, true};
+    const Cubic curve{{0, 0}, {4, 6}, {9, -5}, {13, 1}, false};
+    const SharedEdge cases[] = {
+        {"line", line, false}, {"line, joined", line, true}, {"curve", curve, false},
+        {"curve, joined", curve, true}};
+    constexpr double kLength = 3.0;
+    for (const SharedEdge& c : cases) {
+        SCOPED_TRACE(c.name);
+        document::Document document = SharedEdgeMap(c.edge);
+        document::TopologyOptions options = Joining(kLength);
+        options.join = c.join;
+        const document::Topology topology = document::PrepareTopology(document, options);
+        const document::Art& first = document.art[0];
+        const document::Art& second = document.art[1];
+        // No segment longer than the length, and the border's pieces equal.
+        for (const document::Art* art : {&first, &second}) {
+            for (std::size_t k = 0; k < document::SegmentCount(*art); ++k)
+                EXPECT_LE(document::LengthOf(document::SegmentOf(*art, k)), kLength * (1 + 1e-6));
+        }
+        const std::size_t pieces =
+            static_cast<std::size_t>(std::ceil(document::LengthOf(c.edge) / kLength));
+        ASSERT_GE(pieces, 5u);
+        // first: p0, the cuts, p3, ...; second: p3, the cuts backwards, p0, ...
+        for (std::size_t i = 1; i < pieces; ++i) {
+            EXPECT_TRUE(SamePoint(first.segments[i].p, second.segments[pieces - i].p)) << i;
+        }
+        EXPECT_LT(Stray(first, c.edge), 1e-3);
+        EXPECT_EQ(topology.shared.size(), pieces);
+
+        MoveByPosition(document, 2.0f);
+        const document::TopologyCheck check = document::CheckTopology(document, topology, 0.02);
+        EXPECT_EQ(check.sharedOpened, 0u);
+    }
+}
+
+TEST(Topology, NearMissesAreNamedNotJoined) {
+    struct Case {
+        float off;  // how far the anchor lies from the other region's edge
+        std::size_t nearMisses;
+    };
+    const Case cases[] = {{0.05f, 1}, {0.19f, 1}, {0.3f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.off);
+        TJunction straight = kTJunctions[0];
+        document::Document document = TJunctionMap(straight);
+        document.art[1].segments[0].p.v += c.off;
+        document.art[1].segments[0].in = document.art[1].segments[0].out =
+            document.art[1].segments[0].p;
+        const document::Document before = document;
+        const document::Topology topology = document::PrepareTopology(document, Joining());
+        EXPECT_TRUE(SameDocument(document, before));
+        EXPECT_TRUE(topology.contacts.empty());
+        ASSERT_EQ(topology.nearMisses.size(), c.nearMisses);
+        if (c.nearMisses == 0) continue;
+        EXPECT_NEAR(topology.nearMisses[0].distance, c.off, 1e-4);
+        MoveByPosition(document, 2.0f);
+        EXPECT_EQ(document::CheckTopology(document, topology, 0.02).nearMissesWidened, 1u);
+    }
+}
+
+TEST(Topology, PathAtTheSegmentLimitIsLeftAsItWasWithAWarning) {
+    document::Document document;
+    document::Art full;
+    for (int i = 0; i < document::kMaxSegments; ++i)
+        full.segments.push_back(Corner(static_cast<float>(i), 0));
+    full.closed = false;
+    document.art.push_back(full);
+    document.art.push_back(Polygon({{10.5f, 0}, {10.5f, 5}, {12, 5}}));
+    const document::Document before = document;
+    const document::Topology topology = document::PrepareTopology(document, Joining());
+    EXPECT_EQ(document.art[0].segments.size(), static_cast<std::size_t>(document::kMaxSegments));
+    EXPECT_TRUE(SameDocument(document, before));
+    ASSERT_EQ(topology.warnings.size(), 1u);
+    EXPECT_NE(topology.warnings[0].find("32767"), std::string::npos) << topology.warnings[0];
+    ASSERT_EQ(topology.contacts.size(), 1u);
+    EXPECT_FALSE(topology.contacts[0].joined);
+
+    // Subdividing a shared border that the full path cannot take cuts
+    // neither copy of it.
+    document::Document shared;
+    shared.art.push_back(full);
+    shared.art.push_back(Polygon({{0, 0}, {1, 0}, {0, 5}}));
+    const document::Topology cut = document::PrepareTopology(shared, Joining(0.4));
+    EXPECT_EQ(shared.art[0].segments.size(), static_cast<std::size_t>(document::kMaxSegments));
+    EXPECT_TRUE(SamePoint(shared.art[1].segments[1].p, {1, 0}));
+    EXPECT_FALSE(cut.warnings.empty());
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// The run entry point as a front end other than the command line sees it:
+// text in, the result and a report as data out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/InputError.h"
+#include "engine/Job.h"
+#include "formats/DocumentJson.h"
+#include "support/Files.h"
+
+namespace {
+
+const engine::LoadedPlugin& Plugin() {
+    engine::PluginOptions options;
+#if !defined(PELVARO_IN_PROCESS)
+    options.plugin = PELVARO_MODULE_PATH;
+#endif
+    static const engine::LoadedPlugin plugin("test", options);
+    return plugin;
+}
+
+// Two squares sharing an edge whose corners differ by float noise across a
+// one-decimal boundary: 249.04 and 249.05 print apart, so they move apart.
+const char* const kNoisyPair = R"({"art": [
+  {"segments": [{"p": [0, 0]}, {"p": [249.04, 0]}, {"p": [249.04, 10]}, {"p": [0, 10]}]},
+  {"segments": [{"p": [249.05, 0]}, {"p": [500, 0]}, {"p": [500, 10]}, {"p": [249.05, 10]}]}]})";
+
+engine::FilterOptions Options(bool weld) {
+    engine::FilterOptions options;
+    options.seed = 3;
+    options.weld = weld;
+    return options;
+}
+
+TEST(Job, ReportsJointsAsDataAndTheWeldKeepsThem) {
+    struct Case {
+        bool weld;
+        std::size_t moved, split;
+    };
+    for (const Case c : {Case{false, 0, 2}, Case{true, 2, 0}}) {
+        const engine::JobResult result = engine::RunJob(kNoisyPair, "pair.json", std::nullopt,
+                                                        std::nullopt, {}, Plugin(), Options(c.weld));
+        const engine::JointReport& joints = result.report.joints;
+        EXPECT_EQ(joints.joints, 2u) << "weld " << c.weld;
+        EXPECT_EQ(joints.moved, c.moved) << "weld " << c.weld;
+        EXPECT_EQ(joints.split, c.split) << "weld " << c.weld;
+        EXPECT_EQ(result.report.seed, 3u);
+        EXPECT_EQ(joints.Text().find("--weld") != std::string::npos, !c.weld) << joints.Text();
+    }
+}
+
+TEST(Job, FormatsComeFromTheNameThenTheContentAndTheOutputMayDiffer) {
+    const std::string json = testing_support::ReadFile(std::string(PELVARO_FIXTURES) +
+                                                       "/small-mosaic.json");
+    struct Case {
+        const char* name;
+        std::optional<formats::DocumentFormat> out;
+        formats::DocumentFormat expected;
+        char first;
+    };
+    const Case cases[] = {
+        {"mosaic.json", std::nullopt, formats::DocumentFormat::kJson, '{'},
+        {"<stdin>", std::nullopt, formats::DocumentFormat::kJson, '{'},
+        {"mosaic.json", formats::DocumentFormat::kSvg, formats::DocumentFormat::kSvg, '<'},
+    };
+    for (const Case& c : cases) {
+        const engine::JobResult result = engine::RunJob(json, c.name, std::nullopt, c.out, {},
+                                                        Plugin(), Options(false));
+        EXPECT_EQ(result.outFormat, c.expected) << c.name;
+        ASSERT_FALSE(result.output.empty()) << c.name;
+        EXPECT_EQ(result.output.front(), c.first) << c.name;
+    }
+}
+
+TEST(Job, TheSameSeedGivesTheSameBytesAndAnotherSeedOthers) {
+    const auto run = [](uint32_t seed) {
+        engine::FilterOptions options = Options(false);
+        options.seed = seed;
+        return engine::RunJob(kNoisyPair, "pair.json", std::nullopt, std::nullopt, {}, Plugin(),
+                              options)
+            .output;
+    };
+    EXPECT_EQ(run(5), run(5));
+    EXPECT_NE(run(5), run(6));
+}
+
+TEST(Job, ProgressNamesEachPhaseInOrderAndCountsTheArtFiltered) {
+    std::vector<std::string> phases;
+    std::size_t lastTotal = 0;
+    engine::JobHooks hooks;
+    hooks.progress = [&](std::string_view phase, std::size_t, std::size_t total) {
+        if (phases.empty() || phases.back() != phase) phases.emplace_back(phase);
+        if (total != 0) lastTotal = total;
+    };
+    engine::RunJob(kNoisyPair, "pair.json", std::nullopt, std::nullopt, {}, Plugin(),
+                   Options(false), hooks);
+    EXPECT_EQ(phases, (std::vector<std::string>{"reading", "joints", "filtering", "writing"}));
+    EXPECT_EQ(lastTotal, 2u);
+}
+
+TEST(Job, BadInputIsAnInputErrorNamingTheFile) {
+    try {
+        engine::RunJob("{\"art\": [", "broken.json", std::nullopt, std::nullopt, {}, Plugin(),
+                       Options(false));
+        FAIL() << "no error";
+    } catch (const document::InputError& error) {
+        EXPECT_NE(std::string(error.what()).find("broken.json"), std::string::npos) << error.what();
+    }
+}
+
+}  // namespace
