@@ -131,4 +131,28 @@ TEST(SvgFidelity, PathsKeepTheirVerticesAndEveryZ) {
     EXPECT_EQ(after, before);
 }
 
+TEST(SvgFidelity, ArcsSubdividedStayOnTheirEllipse) {
+    // The host sees an arc as cubics along it, so subdivision cuts the curve,
+    // not its chord, and the nodes it adds are written as cubics.
+    const testing_support::TempDir dir;
+    const std::string in = dir / "in.svg", out = dir / "out.svg";
+    std::ofstream(in) << "<svg xmlns='http://www.w3.org/2000/svg'>"
+                         "<path d='M 120 100 A 20 20 0 0 1 80 100 A 20 20 0 0 1 120 100 Z'/></svg>";
+    std::vector<std::string> args = {in, "-o", out, "--range", "0", "--no-fill", "--subdivide", "5"};
+#if !defined(PELVARO_IN_PROCESS)
+    args.insert(args.end(), {"--plugin", PELVARO_MODULE_PATH});
+#endif
+    std::ostringstream ignored, errors;
+    ASSERT_EQ(cli::RunCommand(args, ignored, errors), 0) << errors.str();
+    const std::string written = Slurp(out);
+    const std::size_t d = written.find(" d=\"") + 4;
+    const auto geometry = formats::svg::ParsePathData(written.substr(d, written.find('"', d) - d));
+    ASSERT_EQ(geometry.subpaths.size(), 1u) << written;
+    const auto& nodes = geometry.subpaths[0].nodes;
+    EXPECT_GT(nodes.size(), 10u) << written;
+    for (const auto& node : nodes) {
+        EXPECT_NEAR(formats::svg::Distance(node.p, {100, 100}), 20.0, 0.01) << written;
+    }
+}
+
 }  // namespace
