@@ -15,6 +15,7 @@
 
 #include "document/InputError.h"
 #include "formats/JsonTree.h"
+#include "formats/svg/Compressed.h"
 #include "formats/svg/Css.h"
 #include "formats/svg/Entities.h"
 #include "formats/svg/Numbers.h"
@@ -95,6 +96,9 @@ bool IsAnimation(std::string_view type) {
            type == "animateTransform" || type == "animateColor";
 }
 
+// Gzip data may unpack to this much.
+std::size_t UnzipCap(std::size_t size) { return std::max<std::size_t>(size * 64, std::size_t{256} << 20); }
+
 // An entity expansion may grow a text this far past its own size.
 std::size_t EntityCap(std::size_t size) { return std::max<std::size_t>(size * 16, std::size_t{64} << 20); }
 
@@ -141,6 +145,13 @@ public:
           folder_(options.folder) {}
 
     void Read() {
+        file_.sourceBytes = text_.size();
+        file_.sourceHash = std::hash<std::string_view>{}(text_);
+        if (IsGzip(text_)) {
+            unzipped_ = Gunzip(text_, fileName_, UnzipCap(text_.size()));
+            text_ = unzipped_;
+            parsed_ = text_;
+        }
         try {
             expanded_ = std::make_unique<ExpandedText>(text_, EntityCap(text_.size()));
         } catch (const EntityError& error) {
@@ -187,8 +198,6 @@ public:
                        : "no element has it"));
         }
         file_.asRead = PathsAsRead(file_.document);
-        file_.sourceBytes = text_.size();
-        file_.sourceHash = std::hash<std::string_view>{}(text_);
     }
 
 private:
@@ -587,6 +596,7 @@ private:
     }
 
     std::string_view text_;
+    std::string unzipped_;             // the text of gzip data
     std::string_view parsed_ = text_;  // the text with its entities expanded
     std::unique_ptr<ExpandedText> expanded_;
     const std::string& fileName_;
@@ -634,6 +644,7 @@ void RestoreMarkup(SvgDocumentFile& file, std::string text, const std::string& f
     if (text.size() != file.sourceBytes || std::hash<std::string_view>{}(text) != file.sourceHash)
         throw changed();
     // Parsed in place: the tree's texts stay in the buffer, not in a copy.
+    if (IsGzip(text)) text = Gunzip(text, fileName, UnzipCap(text.size()));
     ExpandedText expanded(text, EntityCap(text.size()));
     auto markup = std::make_unique<std::string>(expanded.Expanded() ? expanded.Text() : std::move(text));
     auto xml = std::make_unique<pugi::xml_document>();

@@ -285,6 +285,20 @@ TEST(SvgDocument, DoctypeEntitiesAreExpandedNotEscaped) {
     EXPECT_EQ(written.find("&amp;"), std::string::npos) << written;
 }
 
+TEST(SvgDocument, GzipDataIsReadAsTheDocumentItHolds) {
+    // <svg xmlns="http://www.w3.org/2000/svg"><rect width="2" height="2"/></svg>, gzipped
+    const std::string gzip(
+        "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xb3\x29\x2e\x4b\x57\xa8\xc8\xcd\xc9\x2b\xb6\x55"
+        "\xca\x28\x29\x29\xb0\xd2\xd7\x2f\x2f\x2f\xd7\x2b\x37\xd6\xcb\x2f\x4a\xd7\x37\x32\x30\x30"
+        "\xd0\x07\xaa\x50\xb2\xb3\x29\x4a\x4d\x2e\x51\x28\xcf\x4c\x29\xc9\xb0\x55\x32\x52\x52\xc8"
+        "\x48\xcd\x4c\xcf\x28\x01\x31\xf5\xed\x6c\x40\x4a\xec\x00\x33\xab\xfd\xb9\x4a\x00\x00\x00",
+        88);
+    const formats::SvgDocumentFile file = formats::ReadDocumentSvg(gzip, "t.svgz");
+    ASSERT_EQ(file.document.art.size(), 1u);
+    EXPECT_EQ(file.document.art[0].segments.size(), 4u);
+    EXPECT_THROW(formats::ReadDocumentSvg(gzip.substr(0, 40), "t.svgz"), document::InputError);
+}
+
 TEST(SvgDocument, ElementsWithTheSvgPrefixAreRead) {
     const formats::SvgDocumentFile file = formats::ReadDocumentSvg(
         "<svg:svg xmlns:svg=\"http://www.w3.org/2000/svg\"><svg:g transform=\"translate(5)\">"
