@@ -180,7 +180,7 @@ public:
         Context context;
         context.fontSize = file_.basis.fontSize;
         Walk(root, context, 0);
-        for (const auto& [what, first] : leftAlone_) {
+        for (const Note& first : leftAlone_) {
             file_.warnings.push_back(
                 first.place + ": warning: " + first.message +
                 (first.count > 1 ? " (" + std::to_string(first.count) + " in all)" : ""));
@@ -241,14 +241,16 @@ private:
     }
 
     // Counts a fault or an element left alone under its kind; the first of
-    // each kind is told with its place and detail.
+    // each kind is told with its place and detail (what is wrong, what was done).
     void LeaveAlone(const pugi::xml_node& node, const std::string& kind,
                     const std::string& detail = "", std::size_t offset = std::string::npos) {
-        Note& note = leftAlone_[kind];
+        const auto [it, fresh] = kinds_.emplace(kind, leftAlone_.size());
+        if (fresh) leftAlone_.emplace_back();
+        Note& note = leftAlone_[it->second];
         if (note.count++ > 0) return;
         note.place = Place(offset != std::string::npos ? offset
                                                        : static_cast<std::size_t>(node.offset_debug()));
-        note.message = detail.empty() ? "left alone: " + kind : kind + ": " + detail;
+        note.message = detail.empty() ? "left alone: " + kind : detail;
     }
 
     // The root viewport and font size, for lengths relative to them.
@@ -429,8 +431,9 @@ private:
             const bool fromAttribute = attribute && transform.data() >= attribute.value() &&
                                        transform.data() <= attribute.value() + std::strlen(attribute.value());
             LeaveAlone(node, "an element with a transform that cannot be read",
-                       Named(LocalName(node)) + " and its content left as they are: " + error.what() +
-                           " (write it as e.g. translate(10 20) rotate(45))",
+                       std::string("a transform that cannot be read: ") + error.what() +
+                           " (write it as e.g. translate(10 20) rotate(45)); " + Named(LocalName(node)) +
+                           " and its content are kept as they are",
                        fromAttribute ? ValueOffset(node, "transform") + error.offset
                                      : static_cast<std::size_t>(node.offset_debug()));
             return false;
@@ -442,8 +445,9 @@ private:
             basis.fontSize = context.fontSize;
             if (!ParseTransformOrigin(origin, basis, at)) {
                 LeaveAlone(node, "an element with a transform-origin that cannot be read",
-                           Named(LocalName(node)) + " and its content left as they are: '" +
-                               std::string(origin) + "' is no position");
+                           "a transform-origin that cannot be read: '" + std::string(origin) +
+                               "' is no position; " + Named(LocalName(node)) +
+                               " and its content are kept as they are");
                 return false;
             }
             own = Affine::Translate(-at.x, -at.y) * own * Affine::Translate(at.x, at.y);
@@ -493,8 +497,8 @@ private:
                          const Context& context) {
         if (const std::string* animated = AnimatedGeometry(node, type)) {
             LeaveAlone(node, "an element whose geometry an animation changes",
-                       Named(type) + " left as it is: an animation changes its " + *animated +
-                           ", which the run would rewrite");
+                       "an animation changes the " + *animated + " of " + Named(type) +
+                           ", which the run would rewrite; the element is kept as it is");
             return;
         }
         PathGeometry geometry;
@@ -506,8 +510,8 @@ private:
                 geometry = ParsePathData(d.value());
             } catch (const PathDataError& error) {
                 LeaveAlone(node, "a <path> with bad path data",
-                           std::string("a <path> left as it is (drawn up to the fault): bad path data: ") +
-                               error.what(),
+                           std::string("bad path data: ") + error.what() +
+                               "; the <path> is kept as it is (drawn up to the fault)",
                            ValueOffset(node, "d") + error.offset);
                 return;
             }
@@ -521,7 +525,8 @@ private:
                 geometry = ShapeGeometry(node, type, basis);
             } catch (const ShapeError& error) {
                 LeaveAlone(node, Named(type) + " with an attribute that cannot be read",
-                           Named(type) + " left as it is: " + error.what(),
+                           error.what() + std::string("; the <") + std::string(type) +
+                               "> is kept as it is",
                            ValueOffset(node, error.attribute.c_str()));
                 return;
             }
@@ -534,9 +539,10 @@ private:
         for (const Subpath& subpath : geometry.subpaths) {
             if (subpath.nodes.size() > static_cast<std::size_t>(document::kMaxSegments)) {
                 LeaveAlone(node, "a path with more nodes in a subpath than the host holds",
-                           Named(type) + " left as it is: a subpath has " +
-                               std::to_string(subpath.nodes.size()) + " nodes; the host holds at most " +
-                               std::to_string(document::kMaxSegments) + " in a path");
+                           "a subpath of " + std::to_string(subpath.nodes.size()) +
+                               " nodes, where the host holds at most " +
+                               std::to_string(document::kMaxSegments) + " in a path; " + Named(type) +
+                               " is kept as it is");
                 return;
             }
             for (const Node& n : subpath.nodes) {
@@ -544,8 +550,8 @@ private:
                     const RealPoint host = HostPoint(p * context.toRoot);
                     if (!std::isfinite(host.h) || !std::isfinite(host.v)) {
                         LeaveAlone(node, "a path beyond the host's float range",
-                                   Named(type) + " left as it is: a point lies beyond the host's "
-                                                 "float range in root coordinates");
+                                   "a point beyond the host's float range in root coordinates; " +
+                                       Named(type) + " is kept as it is");
                         return;
                     }
                 }
@@ -605,7 +611,8 @@ private:
     std::set<std::string> foundIds_;
     std::string folder_;
     StyleSheet sheet_;
-    std::map<std::string, Note> leftAlone_;
+    std::vector<Note> leftAlone_;                 // in the order each kind first came
+    std::map<std::string, std::size_t> kinds_;  // index in leftAlone_ by kind
     std::unordered_map<pugi::xml_node_struct*, std::vector<std::string>> animated_;
 };
 

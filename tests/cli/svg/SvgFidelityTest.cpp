@@ -90,12 +90,12 @@ TEST(SvgFidelity, EachFixtureRendersAsBeforeAndSaysWhatItLeftAlone) {
         {"local-faults.svg",
          {"d=\"M 10 10 L 60 10 L 60 60 L 10 60 Z L 30 x 50\"", "points=\"130,40 190,40 160,90 170\"",
           "width=\"44mmx\"", "x=\"inherit\""},
-         {"local-faults.svg:2:", "a <path> with bad path data", "(2 in all)",
-          "a <rect> with an attribute that cannot be read", "an odd count",
+         {"local-faults.svg:2:", "bad path data: ", "(2 in all)",
+          "is not a length", "an odd count",
           "a transform that cannot be read"}},
         {"units.svg", {}, {}},
         {"animation.svg", {"<circle cx=\"30\"", "<rect id=\"box\"", "d=\"M 110 10 h 40 v 40 z\""},
-         {"an animation changes its r", "(3 in all)"}},
+         {"an animation changes the r of a <circle>", "(3 in all)"}},
     };
     const bool render = HaveRenderer();
     for (const Case& c : cases) {

@@ -202,18 +202,18 @@ TEST(SvgDocument, ALocalFaultLeavesItsElementAloneWithAWarningAndTheRestIsRead) 
         const char* warning;  // a part of the one warning, with its place
     };
     const Case cases[] = {
-        {"\n<path d=\"M 0 0 L 1 x\"/>", "t.svg:2:20: warning: a <path> with bad path data: "},
+        {"\n<path d=\"M 0 0 L 1 x\"/>", "t.svg:2:20: warning: bad path data: "},
         {"<path d=\"M 0 0 L\"/>", "a command without all its numbers"},
         {"<g transform=\"translate(1 2\"><path d=\"M0 0H1\"/></g>", "a transform that cannot be read"},
         {"<path style=\"transform: rotate(1 2)\" d=\"M0 0H1\"/>", "a transform that cannot be read"},
-        {"<rect width=\"3furlongs\" height=\"1\"/>", "a <rect> left as it is: width=\"3furlongs\""},
+        {"<rect width=\"3furlongs\" height=\"1\"/>", "width=\"3furlongs\" is not a length"},
         {"<rect x=\"inherit\" width=\"3\" height=\"1\"/>", "x=\"inherit\" is not a length"},
         {"<rect width=\"44mmx\" height=\"1\"/>", "44mmx"},
         {"<polygon points=\"0 0 1\"/>", "an odd count of numbers"},
         {"<ellipse rx=\"2\"><animate attributeName=\"rx\" to=\"4\"/></ellipse>",
-         "an <ellipse> left as it is: an animation changes its rx"},
+         "an animation changes the rx of an <ellipse>"},
         {"<path id=\"p\" d=\"M0 0H1\"/><set href=\"#p\" attributeName=\"d\" to=\"M0 0H2\"/>",
-         "an animation changes its d"},
+         "an animation changes the d of a <path>"},
     };
     for (const Case& c : cases) {
         const formats::SvgDocumentFile file =
@@ -235,7 +235,7 @@ TEST(SvgDocument, WhatTheReaderLeavesAloneIsWarnedAboutOnceAKind) {
     std::string all;
     for (const std::string& warning : file.warnings) all += warning + "\n";
     for (const char* expected : {"<use> clone (it shows its original, moved or not) (2 in all)",
-                                 "a <text>", "an <ellipse> left as it is: cx=\"1qq\"", "(2 in all)",
+                                 "a <text>", "cx=\"1qq\" is not a length", "(2 in all)",
                                  "cannot be inverted", "the rule 'g >> path'",
                                  "the at-rule '@media print'"}) {
         EXPECT_NE(all.find(expected), std::string::npos) << expected << " in\n" << all;
