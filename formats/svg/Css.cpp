@@ -253,11 +253,14 @@ std::vector<std::pair<std::string_view, CascadedValue>> StyleSheet::AllValues(
 
 void Cascade(const pugi::xml_node& element, const StyleSheet& sheet,
              std::span<const std::string_view> names, std::span<CascadedValue> values) {
-    for (std::size_t n = 0; n < names.size(); ++n) {
-        values[n] = {};
-        if (!IsPresentationAttribute(names[n]) && names[n] != "transform") continue;
-        const pugi::xml_attribute attribute = element.attribute(std::string(names[n]).c_str());
-        if (attribute) values[n].text = Trim(attribute.value());
+    for (std::size_t n = 0; n < names.size(); ++n) values[n] = {};
+    // One pass over the element's few attributes.
+    for (const pugi::xml_attribute attribute : element.attributes()) {
+        const std::string_view name = attribute.name();
+        for (std::size_t n = 0; n < names.size(); ++n) {
+            if (name != names[n] || (!IsPresentationAttribute(name) && name != "transform")) continue;
+            values[n].text = Trim(attribute.value());
+        }
     }
     if (!sheet.Empty()) {
         std::vector<CascadedValue> fromSheet(names.size());
