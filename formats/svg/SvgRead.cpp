@@ -85,8 +85,10 @@ std::string Named(std::string_view type) {
 }
 
 // The attributes an animation may change that the run rewrites: a path's d,
-// every geometry attribute of a shape (the shape becomes a path).
+// every geometry attribute of a shape (the shape becomes a path), and the
+// fill a new gray replaces.
 bool RunChanges(std::string_view type, std::string_view attribute) {
+    if (attribute == "fill") return true;
     if (type == "path") return attribute == "d";
     return IsShapeGeometryAttribute(type, attribute);
 }

@@ -214,6 +214,8 @@ TEST(SvgDocument, ALocalFaultLeavesItsElementAloneWithAWarningAndTheRestIsRead) 
          "an animation changes the rx of an <ellipse>"},
         {"<path id=\"p\" d=\"M0 0H1\"/><set href=\"#p\" attributeName=\"d\" to=\"M0 0H2\"/>",
          "an animation changes the d of a <path>"},
+        {"<rect width=\"2\" height=\"2\"><set attributeName=\"fill\" to=\"red\"/></rect>",
+         "an animation changes the fill of a <rect>"},
     };
     for (const Case& c : cases) {
         const formats::SvgDocumentFile file =
