@@ -176,8 +176,15 @@ void StyleSheet::Add(std::string_view cssText, std::vector<std::string>& skipped
         }
         std::vector<RuleDeclaration> declarations;
         for (const Declaration& declaration : ParseDeclarations(block)) {
-            declarations.push_back({Lowered(declaration.name), std::string(declaration.value),
-                                    declaration.important});
+            std::string name = Lowered(declaration.name);
+            // The marker shorthand as its three properties, so that each
+            // compares and cascades with what sets them one by one.
+            if (name == "marker") {
+                for (const char* longhand : {"marker-start", "marker-mid", "marker-end"})
+                    declarations.push_back({longhand, std::string(declaration.value), declaration.important});
+                continue;
+            }
+            declarations.push_back({std::move(name), std::string(declaration.value), declaration.important});
         }
         if (declarations.empty()) continue;
         const std::size_t rule = rules_.size();

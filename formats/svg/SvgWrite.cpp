@@ -93,16 +93,6 @@ void WriteGeometry(const SvgDocumentFile& file, const SvgPathElement& element) {
         }
         const std::string_view name = node.name();
         node.set_name(name.substr(0, 4) == "svg:" ? "svg:path" : "path");
-        // Markers show on paths, lines and polygons, never on these three.
-        if (file.hasMarkers &&
-            (element.type == "rect" || element.type == "circle" || element.type == "ellipse")) {
-            pugi::xml_attribute style = node.attribute("style");
-            if (!style) style = node.append_attribute("style");
-            std::string text = style.value();
-            for (const char* marker : {"marker-start", "marker-mid", "marker-end"})
-                text = SetStyleProperty(text, marker, "none !important");
-            style.set_value(text.c_str());
-        }
     }
     if (node.attribute("sodipodi:type")) {
         for (const char* name : kShapeParameters) node.remove_attribute(name);
@@ -268,6 +258,20 @@ void ApplyChanges(const SvgDocumentFile& file) {
         }
     }
     if (!before.empty()) KeepRuleValues(file, before);
+    // Markers show on paths, lines and polygons, never on rects, circles and
+    // ellipses: those written as paths get none, whatever the rules say.
+    if (!file.hasMarkers) return;
+    for (const Change& change : changes) {
+        const std::string_view type = change.element->type;
+        if (!change.moved || !(type == "rect" || type == "circle" || type == "ellipse")) continue;
+        pugi::xml_node node = change.element->node;
+        pugi::xml_attribute style = node.attribute("style");
+        if (!style) style = node.append_attribute("style");
+        std::string text = style.value();
+        for (const char* marker : {"marker", "marker-start", "marker-mid", "marker-end"})
+            text = SetStyleProperty(text, marker, "none !important");
+        style.set_value(text.c_str());
+    }
 }
 
 void Print(const SvgDocumentFile& file, pugi::xml_writer& writer) {
