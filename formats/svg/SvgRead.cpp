@@ -255,15 +255,33 @@ private:
         note.message = detail.empty() ? "left alone: " + kind : detail;
     }
 
+    // A computed font-size from its value and the parent's (0: open); false
+    // when the value is none this reader knows.
+    bool FontSize(std::string_view text, double parent, double& size) const {
+        static constexpr std::pair<std::string_view, double> kKeywords[] = {
+            {"xx-small", 9}, {"x-small", 10}, {"small", 13}, {"medium", 16},
+            {"large", 18},   {"x-large", 24}, {"xx-large", 32}, {"xxx-large", 48}};
+        for (const auto& [keyword, px] : kKeywords) {
+            if (text == keyword) return size = px, true;
+        }
+        if (text == "inherit" || text == "unset") return size = parent, parent > 0;
+        LengthBasis basis = file_.basis;
+        basis.fontSize = parent;
+        // Percentages of a font size are of the parent's.
+        if (text.back() == '%') basis.viewportWidth = basis.viewportHeight = parent;
+        return ParseLength(text, basis, Axis::kX, size) && size > 0;
+    }
+
     // The root viewport and font size, for lengths relative to them.
     void ReadViewport(const pugi::xml_node& root) {
         LengthBasis& basis = file_.basis;
         std::vector<CascadedValue> values(std::size(kCascaded));
         Cascade(root, sheet_, kCascaded, values);
         double size = 0.0;
-        if (!values[kFontSize].text.empty() &&
-            ParseLength(values[kFontSize].text, basis, Axis::kOther, size) && size > 0) {
-            basis.fontSize = basis.rootFontSize = size;
+        basis.viewportWidth = basis.viewportHeight = 0.0;  // open until the root fixes it
+        if (!values[kFontSize].text.empty()) {
+            const bool known = FontSize(values[kFontSize].text, basis.fontSize, size);
+            basis.fontSize = basis.rootFontSize = known ? size : 0.0;
         }
         NumberScanner scan(root.attribute("viewBox").value());
         double box[4];
@@ -278,10 +296,16 @@ private:
             basis.viewportHeight = box[3];
             return;
         }
+        // Without a viewBox, absolute width and height fix it; percentages of
+        // a window do not.
         double w = 0.0, h = 0.0;
-        const LengthBasis initial;  // percentages of the window: 100 by 100
-        if (ParseLength(root.attribute("width").value(), initial, Axis::kX, w) && w > 0) basis.viewportWidth = w;
-        if (ParseLength(root.attribute("height").value(), initial, Axis::kY, h) && h > 0) basis.viewportHeight = h;
+        LengthBasis absolute = basis;
+        absolute.fontSize = absolute.rootFontSize = 0.0;
+        if (ParseLength(root.attribute("width").value(), absolute, Axis::kX, w) && w > 0 &&
+            ParseLength(root.attribute("height").value(), absolute, Axis::kY, h) && h > 0) {
+            basis.viewportWidth = w;
+            basis.viewportHeight = h;
+        }
     }
 
     // Every element an animation changes, with the attribute it changes.
@@ -417,11 +441,8 @@ private:
         }
         const std::string_view fontSize = value[kFontSize].text;
         if (!fontSize.empty()) {
-            LengthBasis basis = file_.basis;
-            basis.fontSize = parent.fontSize;
             double size = 0.0;
-            if (fontSize.back() == '%') basis.viewportWidth = basis.viewportHeight = parent.fontSize;
-            if (ParseLength(fontSize, basis, Axis::kX, size) && size > 0) context.fontSize = size;
+            context.fontSize = FontSize(fontSize, parent.fontSize, size) ? size : 0.0;
         }
         const std::string_view transform = value[kTransform].text;
         if (transform.empty()) return true;

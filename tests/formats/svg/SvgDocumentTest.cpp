@@ -210,6 +210,8 @@ TEST(SvgDocument, ALocalFaultLeavesItsElementAloneWithAWarningAndTheRestIsRead) 
         {"<rect x=\"inherit\" width=\"3\" height=\"1\"/>", "x=\"inherit\" is not a length"},
         {"<rect width=\"44mmx\" height=\"1\"/>", "44mmx"},
         {"<polygon points=\"0 0 1\"/>", "an odd count of numbers"},
+        // The root fixes no viewport here: no viewBox, no width and height.
+        {"<rect width=\"50%\" height=\"1\"/>", "width=\"50%\" is relative to a viewport or font size"},
         {"<ellipse rx=\"2\"><animate attributeName=\"rx\" to=\"4\"/></ellipse>",
          "an animation changes the rx of an <ellipse>"},
         {"<path id=\"p\" d=\"M0 0H1\"/><set href=\"#p\" attributeName=\"d\" to=\"M0 0H2\"/>",
