@@ -1,6 +1,6 @@
 # Entry points. Every target first installs what it needs, and only that
 # (scripts/bootstrap.sh TARGET); the steps are CMake workflow presets.
-.PHONY: all build demo dll test bench fuzz clean install-inkscape
+.PHONY: all build demo dll test bench fuzz clean install-inkscape wasm web serve
 # `time` on each build step of `make test`, so a CI log shows what each costs;
 # the same-bits summary stays the last line.
 SHELL := /bin/bash
@@ -41,8 +41,9 @@ dll:
 
 # Every test: native release and sanitized debug suites (with the structural
 # check of dist/Pelvaro.aip), the Win64 build under wine64, the static 32-bit
-# x86 build under qemu, the shipped DLL itself under 32-bit Wine, and one fixed
-# CLI run that must give the same bits in all four. Whatever reads
+# x86 build under qemu, the shipped DLL itself under 32-bit Wine, the
+# WebAssembly engine under node, and one fixed run that must give the same
+# bits in all five. Whatever reads
 # dist/Pelvaro.aip builds it first, in the same run.
 test:
 	@bash scripts/bootstrap.sh test
@@ -51,7 +52,31 @@ test:
 	time cmake --workflow --preset win64
 	time cmake --workflow --preset linux32
 	time cmake --workflow --preset wine32
+	time cmake --workflow --preset wasm
 	/usr/bin/python3 tests/samebits/compare_builds.py . build/samebits
+
+# The WebAssembly engine (preset wasm): build/wasm/bin/pelvaro-engine.js and .wasm.
+wasm:
+	@bash scripts/bootstrap.sh wasm
+	cmake --preset wasm
+	cmake --build --preset wasm
+
+# The web page with its engine, ready to serve from one folder: dist/web/
+# holds the page's files (web/, its notes left out) and the engine beside
+# them. Prints each file's size raw and compressed.
+web: wasm
+	@test -f web/index.html || { echo "make web: web/index.html is missing: the page's files belong in web/" >&2; exit 1; }
+	rm -rf dist/web
+	mkdir -p dist/web
+	cd web && find . -type f ! -name '*.md' -exec cp --parents {} ../dist/web/ \;
+	cp build/wasm/bin/pelvaro-engine.js build/wasm/bin/pelvaro-engine.wasm dist/web/
+	node scripts/web-size.mjs dist/web
+
+# Serves dist/web/ on this machine only (SERVE_PORT, 8000 by default).
+SERVE_PORT ?= 8000
+serve: web
+	@echo "Pelvaro's page: http://127.0.0.1:$(SERVE_PORT)/"
+	/usr/bin/python3 -m http.server $(SERVE_PORT) --bind 127.0.0.1 --directory dist/web
 
 # The libFuzzer targets of the readers (preset fuzz, clang), each run for
 # FUZZ_SECONDS; corpora grow in build/fuzz/corpus, faults land in build/fuzz/findings.

@@ -189,13 +189,7 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
             throw JobError("cannot write the trace '" + *options.trace + "'");
         }
         progress.Clear();
-        WarnIfHeld("run", report.held, err);
-        for (const std::string& line : {report.joints.Text(), report.joints.OpenedText(),
-                                        report.joints.NearMissText()}) {
-            if (!line.empty()) err << "pelvaro run: " << line << "\n";
-        }
-        for (const std::string& warning : report.joints.warnings)
-            err << "pelvaro run: warning: " << warning << "\n";
+        err << report.Lines("run");
         progress.Phase("writing " +
                        (options.output == "-" ? std::string("standard output") : options.output));
         if (loaded.markupSetAside() && outFormat == DocumentFormat::kSvg) {

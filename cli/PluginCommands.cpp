@@ -1,13 +1,33 @@
 #include "cli/PluginCommands.h"
 
-
 #include "cli/Commands.h"
 #include "cli/Guarded.h"
 #include "cli/Options.h"
+#include "engine/DialogDescription.h"
 #include "engine/FilterRun.h"
 #include "engine/PluginInfo.h"
+#include "formats/FloatText.h"
 
 namespace cli {
+
+namespace {
+
+// "dialog "Pelvaro":", then a line a field: its parameter, label, limits and value.
+void PrintDialog(const engine::DialogDescription& dialog, std::ostream& out) {
+    out << "dialog \"" << dialog.title << "\":\n";
+    for (const engine::DialogField& field : dialog.fields) {
+        out << "  " << field.param << "  \"" << field.label << "\"  ";
+        if (field.checkbox) {
+            out << "check box, " << (field.checked ? "on" : "off");
+        } else {
+            out << formats::FloatText(field.minimum) << " to " << formats::FloatText(field.maximum)
+                << ", " << formats::FloatText(field.value);
+        }
+        out << (field.enabled ? "" : " (disabled)") << "\n";
+    }
+}
+
+}  // namespace
 
 using engine::LoadedPlugin;
 
@@ -47,6 +67,7 @@ int InfoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
                 << "  category  " << filter.category << "\n"
                 << "  title     " << filter.title << "\n";
         }
+        if (!info.filters.empty()) PrintDialog(engine::DescribeDialog(plugin), out);
         return kExitOk;
     });
 }

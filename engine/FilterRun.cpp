@@ -13,6 +13,9 @@
 #if defined(PELVARO_IN_PROCESS)
 #include "plugin/PluginMain.h"
 #endif
+#if defined(PELVARO_EMBEDDED_RESOURCES)
+#include "resources/EmbeddedResources.h"
+#endif
 
 namespace engine {
 
@@ -40,7 +43,12 @@ LoadedPlugin::LoadedPlugin(const char* command, const PluginOptions& options) {
         entry_ = WatchedEntry(&PluginMain, command, options.timeoutSeconds);
         // Linked in: the resources of the plug-in this build compiled.
         try {
+#if defined(PELVARO_EMBEDDED_RESOURCES)
+            resources_ = headless::ResourcesFromBytes(
+                {resources::kPelvaroRes, resources::kPelvaroRes_size}, "Pelvaro.res (built in)");
+#else
             resources_ = headless::ResourcesFromFile(PELVARO_IN_PROCESS_RES_FILE);
+#endif
         } catch (const headless::PluginRefused& refused) {
             throw InputError(refused.what());
         }

@@ -81,6 +81,17 @@ std::string JointReport::NearMissText() const {
     return text;
 }
 
+std::string JobReport::Lines(std::string_view command) const {
+    const std::string prefix = "pelvaro " + std::string(command) + ": ";
+    std::string lines;
+    if (!held.empty()) lines += prefix + "warning: the plug-in left held: " + held + "\n";
+    for (const std::string& line : {joints.Text(), joints.OpenedText(), joints.NearMissText()}) {
+        if (!line.empty()) lines += prefix + line + "\n";
+    }
+    for (const std::string& warning : joints.warnings) lines += prefix + "warning: " + warning + "\n";
+    return lines;
+}
+
 Job::Job(std::string_view text, const std::string& fileName, formats::DocumentFormat format,
          const std::vector<std::string>& ids)
     : loaded_(formats::LoadedDocument::Read(text, fileName, format, ids)) {}

@@ -250,6 +250,13 @@ HostErr HOSTAPI Watched(const char* caller, const char* selector, void* message)
 }  // namespace
 
 PluginMainProc WatchedEntry(PluginMainProc entry, const char* command, unsigned timeoutSeconds) {
+#if defined(__EMSCRIPTEN__)
+    // No signals nor alarms in WebAssembly: a trap ends the call with a
+    // JavaScript exception, which the page reports.
+    (void)command;
+    (void)timeoutSeconds;
+    return entry;
+#endif
     sEntry = entry;
     sCommand = command;
     sTimeout = timeoutSeconds;

@@ -1,12 +1,13 @@
 #include "formats/FloatText.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+
+#include "formats/CharConv.h"
 
 namespace formats {
 
@@ -15,7 +16,7 @@ char* FloatChars(float f, char* buffer) {
         static constexpr char kNegativeZero[] = "-0.0";
         return std::copy(kNegativeZero, kNegativeZero + 4, buffer);
     }
-    return std::to_chars(buffer, buffer + kFloatTextSize, f).ptr;
+    return ShortestChars(buffer, buffer + kFloatTextSize, f).ptr;
 }
 
 FloatTextCache::FloatTextCache() {
@@ -81,7 +82,7 @@ FloatParse ParseFloat(std::string_view text, float& value) {
     if (ParseShortDecimal(text, value)) return FloatParse::kOk;
     const char* end = text.data() + text.size();
     float parsed = 0.0f;
-    const auto result = std::from_chars(text.data(), end, parsed);
+    const auto result = FromChars(text.data(), end, parsed);
     if (result.ptr != end) return FloatParse::kInvalid;
     if (result.ec == std::errc()) {
         value = parsed;

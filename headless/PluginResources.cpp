@@ -17,6 +17,15 @@ std::shared_ptr<const ResourceSource> ResourcesFromFile(const std::string& path)
     }
 }
 
+std::shared_ptr<const ResourceSource> ResourcesFromBytes(std::span<const uint8_t> bytes,
+                                                         const std::string& origin) {
+    try {
+        return std::make_shared<ResourceSet>(origin, ParseResFile(bytes, origin));
+    } catch (const std::exception& error) {
+        throw PluginRefused(std::string("cannot read the plug-in's resources: ") + error.what());
+    }
+}
+
 std::string ResourceFileBeside(const std::string& modulePath) {
     std::filesystem::path beside(modulePath);
     beside.replace_extension(".res");

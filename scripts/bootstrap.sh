@@ -6,7 +6,10 @@
 #
 # Each target lists its Debian packages below; add a package to the target
 # that uses it. `wine32` also unpacks 32-bit Wine into a private root under
-# build/ (scripts/wine32-root.sh), leaving the system's own Wine alone.
+# build/ (scripts/wine32-root.sh), leaving the system's own Wine alone. The
+# targets in `sources` also get Debian source packages unpacked into
+# build/sources/ (scripts/debian-source.sh): libraries Debian builds for the
+# build machine only, which those builds compile themselves.
 set -euo pipefail
 
 declare -A needs=(
@@ -15,7 +18,8 @@ declare -A needs=(
   # rsvg-convert and ImageMagick render and compare SVG files before and after a
   # run (the SVG tests, scripts/pelvaro-fidelity); zlib reads gzip-compressed SVG.
   [native]="build-essential cmake ninja-build python3 libgtest-dev libgmock-dev nlohmann-json3-dev llvm
-            libpugixml-dev zlib1g-dev rapidjson-dev libbenchmark-dev librsvg2-bin imagemagick"
+            libpugixml-dev zlib1g-dev rapidjson-dev libbenchmark-dev librsvg2-bin imagemagick
+            libdragonbox-dev libfast-float-dev"
   # The Inkscape extension's checks in the native suites: its .inx against the
   # schema Inkscape ships.
   [inkscape]="libxml2-utils inkscape"
@@ -24,19 +28,33 @@ declare -A needs=(
   # The structural check of the shipped DLL, in the native suites.
   [structure]="python3 python3-pefile"
   # The Win64 test build under wine64.
-  [win64]="cmake ninja-build g++-mingw-w64-x86-64 googletest nlohmann-json3-dev rapidjson-dev wine64"
+  [win64]="cmake ninja-build g++-mingw-w64-x86-64 googletest nlohmann-json3-dev rapidjson-dev wine64
+           libdragonbox-dev libfast-float-dev dpkg-dev"
   # The static 32-bit x86 Linux build under qemu.
-  [linux32]="cmake ninja-build g++-multilib googletest nlohmann-json3-dev rapidjson-dev qemu-user-static"
+  [linux32]="cmake ninja-build g++-multilib googletest nlohmann-json3-dev rapidjson-dev qemu-user-static
+             libdragonbox-dev libfast-float-dev dpkg-dev"
   # The Win32 host build that runs the shipped DLL under 32-bit Wine: the
   # 32-bit dynamic loader, the zlib1.dll Wine wants, qemu for kernels that
   # refuse 32-bit programs. Wine itself comes from scripts/wine32-root.sh.
-  [wine32]="cmake ninja-build g++-mingw-w64-i686 googletest nlohmann-json3-dev rapidjson-dev libc6-i386 libz-mingw-w64 qemu-user-static"
+  [wine32]="cmake ninja-build g++-mingw-w64-i686 googletest nlohmann-json3-dev rapidjson-dev libc6-i386 libz-mingw-w64 qemu-user-static
+            libdragonbox-dev libfast-float-dev dpkg-dev"
+  # The WebAssembly engine for the web page (emscripten, which brings node to
+  # run its tests); llvm-rc compiles the resources it carries.
+  [wasm]="cmake ninja-build emscripten llvm nlohmann-json3-dev rapidjson-dev libdragonbox-dev
+          libfast-float-dev dpkg-dev"
   # Fuzz targets (clang's libFuzzer); they read with the native build's libraries.
   [fuzz]="clang libclang-rt-14-dev"
 )
+# Debian source packages each target compiles itself (build/sources/NAME).
+declare -A sources=(
+  [win64]="pugixml"
+  [linux32]="pugixml"
+  [wine32]="pugixml"
+  [wasm]="pugixml"
+)
 # Targets made of other targets.
 declare -A includes=(
-  [test]="native inkscape dll structure win64 linux32 wine32"
+  [test]="native inkscape dll structure win64 linux32 wine32 wasm"
 )
 
 usage() {
@@ -77,6 +95,14 @@ if ((${#missing[@]} > 0)); then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -q
   apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+declare -A source_packages=()
+for t in "${targets[@]}"; do
+  for p in ${sources[$t]:-}; do source_packages[$p]=1; done
+done
+if ((${#source_packages[@]} > 0)); then
+  bash "$(dirname "$0")/debian-source.sh" "${!source_packages[@]}"
 fi
 
 for t in "${targets[@]}"; do

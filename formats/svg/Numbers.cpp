@@ -1,7 +1,8 @@
 #include "formats/svg/Numbers.h"
 
-#include <charconv>
 #include <cmath>
+
+#include "formats/CharConv.h"
 
 namespace formats::svg {
 
@@ -32,13 +33,13 @@ bool NumberScanner::Take(std::string_view word) {
 
 bool NumberScanner::Number(double& value) {
     std::size_t start = at_;
-    if (start < text_.size() && text_[start] == '+') ++start;  // from_chars takes no '+'
+    if (start < text_.size() && text_[start] == '+') ++start;  // FromChars takes no '+'
     std::size_t digits = start;
     if (digits < text_.size() && text_[digits] == '-') ++digits;
     // Only digits or a point may begin the number: no "inf", "nan" or hex.
     if (digits >= text_.size() || !(IsDigit(text_[digits]) || text_[digits] == '.')) return false;
     const char* first = text_.data() + start;
-    const auto result = std::from_chars(first, text_.data() + text_.size(), value);
+    const auto result = formats::FromChars(first, text_.data() + text_.size(), value);
     if (result.ec != std::errc() || !std::isfinite(value)) return false;
     at_ = static_cast<std::size_t>(result.ptr - text_.data());
     return true;

@@ -38,7 +38,7 @@ TEST(CliPlugin, AboutPrintsTheBoxTheItemShows) {
     EXPECT_EQ(outcome.err, "");
 }
 
-TEST(CliPlugin, InfoPrintsTheDeclarationAndTheRegisteredFilter) {
+TEST(CliPlugin, InfoPrintsTheDeclarationTheRegisteredFilterAndItsDialog) {
     const Outcome outcome = RunCli(With({"info"}, PluginArgs()));
     ASSERT_EQ(outcome.status, cli::kExitOk) << outcome.err;
 #if defined(_WIN32)
@@ -56,7 +56,12 @@ TEST(CliPlugin, InfoPrintsTheDeclarationAndTheRegisteredFilter) {
                                "  pinm  Pelvaro\n"
                                "filter Pelvaro:\n"
                                "  category  tovi plug-ins\n"
-                               "  title     Pelvaro\n");
+                               "  title     Pelvaro\n"
+                               "dialog \"Pelvaro\":\n"
+                               "  moveRange  \"move range\"  0 to 1000, 6\n"
+                               "  randomFill  \"random fill color\"  check box, on\n"
+                               "  grayMin  \"gray min.\"  0 to 100, 5\n"
+                               "  grayMax  \"gray max.\"  0 to 100, 95\n");
 }
 
 TEST(CliPlugin, RunTakesItsValuesThroughTheDialog) {

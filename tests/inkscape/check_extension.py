@@ -81,8 +81,9 @@ def main():
         cut = run(launcher, tool, document, values + ["--weld=true", "--subdivide=20"])
         check(cut.returncode == 0 and cut.stderr == "", "subdivide: exit 0, quiet: " + cut.stderr)
         after = geometry(cut.stdout)
-        # Written as M, eleven L and an L back to the start before Z.
-        check(after["left"][1].count("L") == 12 and after["right"][1].count("L") == 12,
+        # Written as M, eleven L and Z, which draws the twelfth piece.
+        check(all(after[side][1].count("L") == 11 and after[side][1].endswith("Z")
+                  for side in ("left", "right")),
               "subdivide: 4 sides of 3 pieces each: %s / %s" % (after["left"][1], after["right"][1]))
         none = run(launcher, tool, document, values + ["--weld=true", "--subdivide=0"])
         check(none.stdout == whole.stdout, "subdivide 0 cuts nothing")

@@ -59,6 +59,11 @@ struct JobReport {
     JointReport joints;
     std::string held;                   // what the plug-in left held; empty when nothing
     std::vector<std::string> warnings;  // what the reader left alone, each naming its place
+
+    // The lines `pelvaro COMMAND` prints on stderr after the run, each ending
+    // in a newline: what the plug-in left held (if anything), the joints, what
+    // opened, the near misses and the joint pass's warnings.
+    std::string Lines(std::string_view command) const;
 };
 
 // What a stage is doing, for a progress display: phase "reading", "joints",

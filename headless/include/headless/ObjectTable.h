@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <memory_resource>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -21,7 +20,19 @@
 #include "headless/TokenMap.h"
 #include "headless/TokenRuns.h"
 
+#if __has_include(<memory_resource>)
+#include <memory_resource>
+#else
+#include "headless/FixedPool.h"
+#endif
+
 namespace headless::detail {
+
+#if __has_include(<memory_resource>)
+using ObjectPool = std::pmr::unsynchronized_pool_resource;
+#else
+using ObjectPool = FixedPool;
+#endif
 
 // A fresh token, unique in the process and never null.
 uintptr_t NextToken();
@@ -180,7 +191,7 @@ private:
         pool_.deallocate(object, sizeof(T), alignof(T));
     }
 
-    std::pmr::unsynchronized_pool_resource pool_;  // first: it holds the objects' memory
+    ObjectPool pool_;  // first: it holds the objects' memory
     TokenRuns tokens_;
     std::vector<std::unique_ptr<Chunk>> chunks_;  // by number / kChunk; null once emptied
     uint32_t made_ = 0;                           // numbers handed out

@@ -4,7 +4,9 @@
 // module's name and the extension .res (Pelvaro.aip: Pelvaro.res).
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -22,6 +24,11 @@ public:
 
 // The resources in the .res file at path. Throws PluginRefused naming it.
 std::shared_ptr<const ResourceSource> ResourcesFromFile(const std::string& path);
+
+// The resources in bytes laid out as a .res file, e.g. ones built into the
+// binary; origin names them in messages. Throws PluginRefused naming origin.
+std::shared_ptr<const ResourceSource> ResourcesFromBytes(std::span<const uint8_t> bytes,
+                                                         const std::string& origin);
 
 // The file beside modulePath that holds its resources where modules do not
 // carry them: the same name with the extension .res.
