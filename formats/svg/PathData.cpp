@@ -193,21 +193,40 @@ void AppendPathData(const Subpath& subpath, std::string& out) {
     }
 }
 
+namespace {
+
+// The edge from one node to the next when nothing else says: a line where
+// both handles sit on their anchors as written, else a cubic.
+EdgeKind PlainKind(const Node& from, const Node& to) {
+    const RealPoint out = AsWritten(from.out), p0 = AsWritten(from.p);
+    const RealPoint in = AsWritten(to.in), p1 = AsWritten(to.p);
+    return out.h == p0.h && out.v == p0.v && in.h == p1.h && in.v == p1.v ? EdgeKind::kLine
+                                                                         : EdgeKind::kCubic;
+}
+
+}  // namespace
+
 void SetPlainEdges(Subpath& subpath) {
     const std::vector<Node>& nodes = subpath.nodes;
-    const auto edge = [](const Node& from, const Node& to) {
-        const bool line = AsWritten(from.out).h == AsWritten(from.p).h &&
-                          AsWritten(from.out).v == AsWritten(from.p).v &&
-                          AsWritten(to.in).h == AsWritten(to.p).h && AsWritten(to.in).v == AsWritten(to.p).v;
-        return Edge{line ? EdgeKind::kLine : EdgeKind::kCubic, {}};
-    };
     subpath.edges.assign(nodes.size(), Edge{});
-    for (std::size_t i = 1; i < nodes.size(); ++i) subpath.edges[i] = edge(nodes[i - 1], nodes[i]);
+    for (std::size_t i = 1; i < nodes.size(); ++i) subpath.edges[i].kind = PlainKind(nodes[i - 1], nodes[i]);
     subpath.closingEdge = false;
     if (subpath.closed && nodes.size() > 1) {
-        subpath.edges[0] = edge(nodes.back(), nodes.front());
+        subpath.edges[0].kind = PlainKind(nodes.back(), nodes.front());
         subpath.closingEdge = subpath.edges[0].kind != EdgeKind::kLine;
     }
+}
+
+bool IsPlain(const Subpath& subpath) {
+    const std::vector<Node>& nodes = subpath.nodes;
+    if (subpath.implicitStart) return false;
+    for (std::size_t i = 1; i < nodes.size(); ++i) {
+        if (subpath.edges[i].kind != PlainKind(nodes[i - 1], nodes[i])) return false;
+    }
+    const bool curvedClose = subpath.closed && nodes.size() > 1 &&
+                             PlainKind(nodes.back(), nodes.front()) != EdgeKind::kLine;
+    if (subpath.closingEdge != curvedClose) return false;
+    return !curvedClose || subpath.edges[0].kind == EdgeKind::kCubic;
 }
 
 }  // namespace formats::svg

@@ -594,7 +594,10 @@ private:
         element.artCount = static_cast<uint32_t>(geometry.subpaths.size());
         element.fontSize = static_cast<float>(context.fontSize);
         element.fillImportant = context.fillImportant;
+        element.plain = true;
         for (const Subpath& subpath : geometry.subpaths) {
+            element.nodes += static_cast<uint32_t>(subpath.nodes.size());
+            element.plain = element.plain && IsPlain(subpath);
             document::Art art;
             art.selected = selected;
             art.closed = subpath.closed;

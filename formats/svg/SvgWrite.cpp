@@ -34,22 +34,23 @@ PathGeometry GeometryAsRead(const SvgDocumentFile& file, const SvgPathElement& e
 }
 
 // The element's path data with the run's anchors, in the commands it was read
-// with: the same vertices, arcs as arcs, every Z. Where the run added nodes
-// (the topology pass joins and subdivides), each node is its own L or C;
-// keptNodes then says false.
-std::string ElementPathData(const SvgDocumentFile& file, const SvgPathElement& element,
-                            bool& keptNodes) {
+// with: the same vertices, arcs as arcs, every Z. A plain element, and one
+// where the run added nodes (the topology pass joins and subdivides), is
+// written node by node, each edge an L or a C.
+std::string ElementPathData(const SvgDocumentFile& file, const SvgPathElement& element) {
     const Affine toLocal = file.transforms[element.transform].Inverse();
     const auto local = [&](const RealPoint& p) { return Point{p.h, p.v} * toLocal; };
-    PathGeometry geometry = GeometryAsRead(file, element);
-    keptNodes = geometry.subpaths.size() == element.artCount;
+    // A plain element needs no second reading: its nodes tell its edges.
+    PathGeometry geometry;
+    if (!element.plain) geometry = GeometryAsRead(file, element);
+    bool keptNodes = !element.plain && geometry.subpaths.size() == element.artCount;
     for (std::size_t i = 0; keptNodes && i < element.artCount; ++i) {
         keptNodes = geometry.subpaths[i].nodes.size() == file.document.art[element.firstArt + i].segments.size();
     }
     std::string d;
+    Subpath plain;
     for (std::size_t i = 0; i < element.artCount; ++i) {
         const document::Art& art = file.document.art[element.firstArt + i];
-        Subpath plain;
         Subpath& subpath = keptNodes ? geometry.subpaths[i] : plain;
         subpath.nodes.resize(art.segments.size());
         for (std::size_t s = 0; s < art.segments.size(); ++s) {
@@ -67,8 +68,10 @@ std::string ElementPathData(const SvgDocumentFile& file, const SvgPathElement& e
 
 void WriteGeometry(const SvgDocumentFile& file, const SvgPathElement& element) {
     pugi::xml_node node = element.node;
-    bool keptNodes = true;
-    const std::string d = ElementPathData(file, element, keptNodes);
+    const std::string d = ElementPathData(file, element);
+    std::size_t nodes = 0;
+    for (std::size_t a = element.firstArt; a < element.firstArt + element.artCount; ++a)
+        nodes += file.document.art[a].segments.size();
     if (element.type == "path") {
         node.attribute("d").set_value(d.c_str());
     } else {
@@ -98,7 +101,7 @@ void WriteGeometry(const SvgDocumentFile& file, const SvgPathElement& element) {
         for (const char* name : kShapeParameters) node.remove_attribute(name);
     }
     // An editor's node list no longer matches where the run added nodes.
-    if (!keptNodes) node.remove_attribute("sodipodi:nodetypes");
+    if (nodes != element.nodes) node.remove_attribute("sodipodi:nodetypes");
 }
 
 struct StringWriter final : pugi::xml_writer {

@@ -70,4 +70,9 @@ void AppendPathData(const Subpath& subpath, std::string& out);
 // only where it is a curve.
 void SetPlainEdges(Subpath& subpath);
 
+// True when SetPlainEdges gives the subpath the edges it was read with (no
+// arcs, no Z after Z, no straight closing edge drawn before Z), so that its
+// nodes alone tell how to write it.
+bool IsPlain(const Subpath& subpath);
+
 }  // namespace formats::svg

@@ -45,7 +45,9 @@ struct SvgPathElement {
     uint32_t artCount = 0;
     uint32_t transform = 0;      // index in SvgDocumentFile::transforms
     float fontSize = 16.0f;      // what its em lengths are relative to
+    uint32_t nodes = 0;          // anchors of all its paths as read
     bool fillImportant = false;  // its fill comes from an !important declaration
+    bool plain = false;          // its nodes alone tell how to write it (IsPlain)
 };
 
 struct SvgDocumentFile {
