@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "formats/FloatText.h"
 #include "formats/PathText.h"
@@ -21,7 +22,7 @@ struct CentreArc {
 // to reach (the conversion of SVG's implementation notes).
 CentreArc Centre(Point p0, const ArcShape& shape, Point p) {
     double rx = std::fabs(shape.rx), ry = std::fabs(shape.ry);
-    const double phi = shape.angle * M_PI / 180.0;
+    const double phi = shape.angle * std::numbers::pi / 180.0;
     const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
     const double hx = (p0.x - p.x) / 2, hy = (p0.y - p.y) / 2;
     const double x1 = cosPhi * hx + sinPhi * hy, y1 = -sinPhi * hx + cosPhi * hy;
@@ -40,8 +41,8 @@ CentreArc Centre(Point p0, const ArcShape& shape, Point p) {
     const double start = std::atan2((y1 - cy1) / ry, (x1 - cx1) / rx);
     const double end = std::atan2((-y1 - cy1) / ry, (-x1 - cx1) / rx);
     double sweep = end - start;
-    if (shape.sweep && sweep < 0) sweep += 2 * M_PI;
-    if (!shape.sweep && sweep > 0) sweep -= 2 * M_PI;
+    if (shape.sweep && sweep < 0) sweep += 2 * std::numbers::pi;
+    if (!shape.sweep && sweep > 0) sweep -= 2 * std::numbers::pi;
     return {{rx * cosPhi, rx * sinPhi, -ry * sinPhi, ry * cosPhi, cx, cy}, start, sweep};
 }
 
@@ -68,7 +69,7 @@ public:
         if (shape.rx == 0.0 || shape.ry == 0.0) return Append({p, p, p}, {EdgeKind::kArc, shape});
         const CentreArc arc = Centre(p0, shape, p);
         const int pieces =
-            std::max(1, static_cast<int>(std::ceil(std::fabs(arc.sweep) / (M_PI / 2) - 1e-9)));
+            std::max(1, static_cast<int>(std::ceil(std::fabs(arc.sweep) / (std::numbers::pi / 2) - 1e-9)));
         const double step = arc.sweep / pieces;
         const double k = 4.0 / 3.0 * std::tan(step / 4.0);
         double a = arc.start;
