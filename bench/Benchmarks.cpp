@@ -57,8 +57,7 @@ void PerAnchor(benchmark::State& state, int64_t anchors) {
 }
 
 const engine::LoadedPlugin& Plugin() {
-    static const engine::LoadedPlugin plugin("bench",
-                                          engine::PluginOptions{});  // the module beside this program
+    static const engine::LoadedPlugin plugin(engine::PluginOptions{});  // the module beside this program
     return plugin;
 }
 

@@ -8,6 +8,7 @@
 
 #include "headless/Host.h"
 #include "headless/HostErrors.h"
+#include "headless/RandomDraw.h"
 #include "support/HostFixture.h"
 
 namespace {
@@ -218,7 +219,7 @@ TEST_F(HostTest, RandomNumbersFollowTheSeededEngine) {
             std::mt19937 expected(42);
             for (int i = 0; i < 100; ++i) {
                 const float r = random->FloatRnd();
-                EXPECT_EQ(r, static_cast<float>(expected() >> 8) / 16777216.0f);
+                EXPECT_EQ(r, headless::DrawFloat(expected));
                 EXPECT_GE(r, 0.0f);
                 EXPECT_LT(r, 1.0f);
             }

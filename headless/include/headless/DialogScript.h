@@ -35,7 +35,7 @@ struct DialogAction {
 // One item of a dialog as the host holds it.
 struct DialogItemState {
     int32_t id = 0;
-    ControlKind kind = ControlKind::Other;  // from the template's class and style
+    winres::ControlKind kind = winres::ControlKind::Other;  // from the template's class and style
     std::string text;                       // the template's text
     bool enabled = true;
     bool active = false;        // has the focus
