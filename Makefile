@@ -44,11 +44,12 @@ dll:
 # Every test: native release and sanitized debug suites (with the structural
 # check of dist/Pelvaro.aip), the Win64 build under wine64, the static 32-bit
 # x86 build under qemu, the shipped DLL itself under 32-bit Wine, the
-# WebAssembly engine under node, and one fixed run that must give the same
-# bits in all five. Whatever reads
+# WebAssembly engine under node, the web page in headless Chromium (make web
+# first), and one fixed run that must give the same bits in all five. Whatever reads
 # dist/Pelvaro.aip builds it first, in the same run.
 test:
 	@bash scripts/bootstrap.sh test
+	time $(MAKE) --no-print-directory web  # the page the release suite's browser test serves
 	time cmake --workflow --preset release
 	time cmake --workflow --preset debug
 	time cmake --workflow --preset win64

@@ -1,7 +1,9 @@
 #include "formats/svg/PathGrammar.h"
 
-#include <charconv>
 #include <cmath>
+#include <system_error>
+
+#include "formats/CharConv.h"
 
 namespace formats::svg {
 
@@ -36,11 +38,11 @@ public:
     // starts here or it is out of range, with outOfRange telling which.
     bool Number(double& value, bool& outOfRange) {
         const char* first = at_;
-        if (first != end_ && *first == '+') ++first;  // from_chars takes no '+'
+        if (first != end_ && *first == '+') ++first;  // FromChars takes no '+'
         const char* digits = first;
         if (digits != end_ && *digits == '-') ++digits;
         if (digits == end_ || !(IsDigit(*digits) || *digits == '.')) return false;
-        const auto result = std::from_chars(first, end_, value);
+        const auto result = formats::FromChars(first, end_, value);
         if (result.ec == std::errc::result_out_of_range || (result.ec == std::errc() && !std::isfinite(value))) {
             outOfRange = true;
             return false;

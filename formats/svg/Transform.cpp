@@ -1,6 +1,7 @@
 #include "formats/svg/Transform.h"
 
 #include <cmath>
+#include <numbers>
 #include <span>
 #include <vector>
 
@@ -24,7 +25,7 @@ constexpr Kind kKinds[] = {{"matrix", 6, 6, false},     {"translateX", 1, 1, fal
                            {"skewX", 1, 1, true},       {"skewY", 1, 1, true},
                            {"skew", 1, 2, true}};
 
-double Radians(double degrees) { return degrees * M_PI / 180.0; }
+double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
 Affine Make(std::string_view name, const std::vector<double>& a) {
     const auto second = [&](double fallback) { return a.size() > 1 ? a[1] : fallback; };
@@ -52,7 +53,7 @@ bool TakeUnit(NumberScanner& scan, bool angle, double& scale) {
         std::string_view name;
         double scale;
     };
-    static constexpr Unit kAngles[] = {{"deg", 1.0}, {"grad", 0.9}, {"rad", 180.0 / M_PI}, {"turn", 360.0}};
+    static constexpr Unit kAngles[] = {{"deg", 1.0}, {"grad", 0.9}, {"rad", 180.0 / std::numbers::pi}, {"turn", 360.0}};
     static constexpr Unit kLengths[] = {{"px", 1.0},         {"pt", 96.0 / 72.0}, {"pc", 16.0},
                                         {"mm", 96.0 / 25.4}, {"cm", 96.0 / 2.54}, {"in", 96.0},
                                         {"Q", 96.0 / 101.6}};

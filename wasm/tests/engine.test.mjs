@@ -87,6 +87,30 @@ describe("runJob on the small mosaic", () => {
   });
 });
 
+describe("runJob on an SVG drawing", () => {
+  const drawing = readFileSync(join(fixtures, "svg", "mosaic.svg"), "utf8");
+  const moved = run(drawing, "mosaic.svg", { seed: 9, weld: true });
+
+  test("gives the SVG back with the paths moved and the rest as it was", () => {
+    assert.equal(moved.ok, true, moved.error);
+    assert.equal(moved.outFormat, "svg");
+    assert.notEqual(moved.output, drawing);
+    // Every element comes back, in its order, the clone and the text included.
+    const ids = (text) => [...text.matchAll(/\sid="([^"]*)"/g)].map((m) => m[1]);
+    assert.deepEqual(ids(moved.output), ids(drawing));
+    assert.match(moved.output, /<text id="label" x="5" y="205">Mosaic<\/text>/);
+  });
+
+  test("names the file, line and column of what it left alone or could not read", () => {
+    assert.ok(moved.warnings.length >= 2, "the clone and the text are left alone");
+    for (const warning of moved.warnings) assert.match(warning, /^mosaic\.svg:\d+:\d+: /);
+    const broken = run("<svg xmlns='http://www.w3.org/2000/svg'>\n  <path d='M 0,0 L 5,5'>\n</svg>", "broken.svg", { seed: 1 });
+    assert.equal(broken.ok, false);
+    assert.equal(broken.exitStatus, 2);
+    assert.match(broken.error, /^broken\.svg:\d+:\d+: /);
+  });
+});
+
 test("progress goes through the phases in order, fractions within 0..1 or -1", () => {
   const calls = [];
   engine.onProgress = (phase, fraction) => calls.push([phase, fraction]);
