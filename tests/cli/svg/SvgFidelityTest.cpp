@@ -1,4 +1,4 @@
-// Small SVG files, one per way a run used to change how a file renders, run
+// Small SVG files, one per way a run could change how a file renders, run
 // with a move range too small to see: each must render as it did (rsvg-convert
 // before and after, compared with ImageMagick), keep the vertices of its paths
 // and say what it left alone.
