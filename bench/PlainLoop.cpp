@@ -58,7 +58,8 @@ void PlainJitter(document::Document& document, const JitterParams& params, uint3
             }
         }
         if (params.randomFill && art.style.fillPaint) {
-            const float level = (params.grayMax - params.grayMin) * DrawFloat(engine) + params.grayMin;
+            const float level =
+                (params.grayMax - params.grayMin) * DrawFloat(engine) + params.grayMin;
             art.style.fillColorKind = kGrayColor;
             art.style.fillColor[0] = static_cast<float>(level / 100.0);
         }

@@ -16,10 +16,12 @@ declare -A needs=(
   # The native build: plug-in module, headless host, CLI, tests and benchmarks
   # (make build, make demo, make bench); python3 runs the checks the tests register;
   # rsvg-convert and ImageMagick render and compare SVG files before and after a
-  # run (the SVG tests, scripts/pelvaro-fidelity).
+  # run (the SVG tests, scripts/pelvaro-fidelity); zlib reads gzip-compressed SVG;
+  # the crack meter (scripts/crack_meter.py) reads the pixels of its renders with
+  # numpy and PIL.
   [native]="build-essential cmake ninja-build python3 libgtest-dev libgmock-dev nlohmann-json3-dev llvm
-            libpugixml-dev rapidjson-dev libbenchmark-dev librsvg2-bin imagemagick
-            libdragonbox-dev libfast-float-dev"
+            libpugixml-dev zlib1g-dev rapidjson-dev libbenchmark-dev librsvg2-bin imagemagick
+            libdragonbox-dev libfast-float-dev python3-numpy python3-pil"
   # The Inkscape extension's checks in the native suites: its .inx against the
   # schema Inkscape ships.
   [inkscape]="libxml2-utils inkscape"

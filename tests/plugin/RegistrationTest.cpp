@@ -120,7 +120,10 @@ TEST_F(Registration, TheStringListIsReadByIndexAndCutToTheBuffer) {
         testing_support::RunInMessage(host_, [&](MessageData& message) {
             const auto* basic = testing_support::AcquireFor<ADMBasicSuite>(message, kADMBasicSuite,
                                                                            kADMBasicSuiteVersion);
-            ASSERT_NE(basic, nullptr);
+            if (basic == nullptr) {
+                ADD_FAILURE() << "the ADM basic suite was not granted";
+                return;
+            }
             char buffer[70];
             std::fill(std::begin(buffer), std::end(buffer), '#');
             basic->GetIndexString(message.self, 16000, c.index, buffer, c.size);

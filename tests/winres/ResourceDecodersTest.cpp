@@ -93,7 +93,7 @@ TEST(ResourceText, Utf8ToUtf16ReplacesWhatDoesNotDecode) {
     const Case cases[] = {
         {"ASCII and two-byte", "a\xC3\xA9", u"a\u00E9"},
         {"four-byte: a surrogate pair", "\xF0\x9F\x98\x80", u"\xD83D\xDE00"},
-        {"stray continuation", "a\x80" "b", u"a\uFFFDb"},
+        {"stray continuation", "a\x80z", u"a\uFFFDz"},
         {"cut short at the end", "x\xE2\x82", u"x\uFFFD\uFFFD"},
         {"broken by an ASCII byte", "\xE2\x82z", u"\uFFFD\uFFFDz"},
         {"overlong", "\xC0\xAFx", u"\uFFFDx"},

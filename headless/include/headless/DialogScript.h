@@ -36,7 +36,7 @@ struct DialogAction {
 struct DialogItemState {
     int32_t id = 0;
     winres::ControlKind kind = winres::ControlKind::Other;  // from the template's class and style
-    std::string text;                       // the template's text
+    std::string text;                                       // the template's text
     bool enabled = true;
     bool active = false;        // has the focus
     bool textSelected = false;  // its whole text is selected

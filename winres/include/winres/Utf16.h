@@ -14,7 +14,7 @@ void AppendUtf8(std::string& out, char32_t c);
 
 // One character read from UTF-8.
 struct Utf8Char {
-    char32_t value = 0;  // U+FFFD when not valid
+    char32_t value = 0;      // U+FFFD when not valid
     std::size_t length = 0;  // the bytes it takes; 1 for a bad lead byte or a sequence cut short
     bool valid = false;
 };
