@@ -16,13 +16,15 @@ build:
 demo: build
 	build/release/bin/pelvaro demo -o pelvaro-demo
 
-# Figures: the hot paths (Google Benchmark, with ratios) and the whole run on
-# a mosaic of a million anchors. CPU time and medians of repeated runs, so a
+# Figures: the hot paths (Google Benchmark, with ratios), the whole run on
+# a mosaic of a million anchors, and the topology pass against the rest of a
+# run on a map of 10^5 anchors. CPU time and medians of repeated runs, so a
 # busy machine skews less.
 bench: build
 	build/release/bin/pelvaro_bench --benchmark_counters_tabular=true \
 	  --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 	build/release/bin/pelvaro_run_bench --anchors 1000000
+	build/release/bin/pelvaro_topology_bench --anchors 100000
 
 # The Inkscape extension, with the tool and the plug-in module it runs, into
 # the user's extension folder: Extensions > tovi plug-ins > Pelvaro.
@@ -42,11 +44,12 @@ dll:
 # Every test: native release and sanitized debug suites (with the structural
 # check of dist/Pelvaro.aip), the Win64 build under wine64, the static 32-bit
 # x86 build under qemu, the shipped DLL itself under 32-bit Wine, the
-# WebAssembly engine under node, and one fixed run that must give the same
-# bits in all five. Whatever reads
+# WebAssembly engine under node, the web page in headless Chromium (make web
+# first), and one fixed run that must give the same bits in all five. Whatever reads
 # dist/Pelvaro.aip builds it first, in the same run.
 test:
 	@bash scripts/bootstrap.sh test
+	time $(MAKE) --no-print-directory web  # the page the release suite's browser test serves
 	time cmake --workflow --preset release
 	time cmake --workflow --preset debug
 	time cmake --workflow --preset win64

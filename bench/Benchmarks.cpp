@@ -57,8 +57,8 @@ void PerAnchor(benchmark::State& state, int64_t anchors) {
 }
 
 const engine::LoadedPlugin& Plugin() {
-    static const engine::LoadedPlugin plugin("bench",
-                                          engine::PluginOptions{});  // the module beside this program
+    // The module beside this program.
+    static const engine::LoadedPlugin plugin(engine::PluginOptions{});
     return plugin;
 }
 

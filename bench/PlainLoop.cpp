@@ -6,14 +6,15 @@
 #include <string>
 #include <unordered_map>
 
+#include "headless/RandomDraw.h"
+
 namespace bench {
 
 namespace {
 
-constexpr double kPi = 3.1415927410125732;
+using headless::DrawFloat;
 
-// The headless host's random source: the top 24 bits of the engine.
-float Draw(std::mt19937& engine) { return static_cast<float>(engine() >> 8) / 16777216.0f; }
+constexpr double kPi = 3.1415927410125732;
 
 struct Offset {
     float dx;
@@ -41,9 +42,9 @@ void PlainJitter(document::Document& document, const JitterParams& params, uint3
                 const std::string key(text, length);
                 auto found = offsets.find(key);
                 if (found == offsets.end()) {
-                    const auto angle = static_cast<float>(Draw(engine) * kPi);
+                    const auto angle = static_cast<float>(DrawFloat(engine) * kPi);
                     const auto distance =
-                        static_cast<float>((Draw(engine) - 0.5) * params.moveRange);
+                        static_cast<float>((DrawFloat(engine) - 0.5) * params.moveRange);
                     const Offset offset{
                         static_cast<float>(std::cos(static_cast<double>(angle))) * distance,
                         static_cast<float>(std::sin(static_cast<double>(angle))) * distance};
@@ -57,7 +58,8 @@ void PlainJitter(document::Document& document, const JitterParams& params, uint3
             }
         }
         if (params.randomFill && art.style.fillPaint) {
-            const float level = (params.grayMax - params.grayMin) * Draw(engine) + params.grayMin;
+            const float level =
+                (params.grayMax - params.grayMin) * DrawFloat(engine) + params.grayMin;
             art.style.fillColorKind = kGrayColor;
             art.style.fillColor[0] = static_cast<float>(level / 100.0);
         }

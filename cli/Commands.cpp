@@ -16,6 +16,7 @@
 #include "cli/MappedFile.h"
 #include "cli/Options.h"
 #include "cli/PluginCommands.h"
+#include "cli/PluginFailure.h"
 #include "cli/Progress.h"
 #include "document/InputError.h"
 #include "document/Mosaic.h"
@@ -161,7 +162,8 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         progress.Clear();
         for (const std::string& warning : job.warnings()) err << "pelvaro run: " << warning << "\n";
 
-        const LoadedPlugin plugin("run", options.filter);
+        EndOnPluginFailure("run");
+        const LoadedPlugin plugin(options.filter);
         engine::FilterOptions filter = options.filter;
         if (!filter.seed) {
             filter.seed = PickSeed();
@@ -217,7 +219,8 @@ int DemoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
         }
         const document::Document before = BuiltInMosaic();
         document::Document after = before;
-        const LoadedPlugin plugin("demo", options.filter);
+        EndOnPluginFailure("demo");
+        const LoadedPlugin plugin(options.filter);
         const uint32_t seed = options.filter.seed.value_or(kDemoSeed);
         const JitterParams& params = options.filter.params;
         WarnIfHeld("demo", RunFilter(after, plugin.entry(), params, seed, {}, plugin.resources()),

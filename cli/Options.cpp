@@ -210,8 +210,9 @@ void AddFilterOptions(OptionParser& parser, FilterOptions& filter) {
     parser.Flag({"--no-fill"}, "leave the fills as they are",
                 [&params](const std::string&) { params.randomFill = 0; });
     parser.Value({"--weld"}, "TOL",
-                 "before the run, snap anchors of different selected paths that lie within TOL "
-                 "of each other onto one position, so they stay joined",
+                 "before the run, join what lies within TOL of another selected path: anchors "
+                 "snap onto one position, an anchor on another path's segment gets a new "
+                 "anchor there (T-junctions, borders drawn twice), so they stay joined",
                  [&parser, &filter](const std::string& flag, const std::string& value) {
                      filter.jointTolerance =
                          ParseLevel(parser, flag, value, 1000.0f,

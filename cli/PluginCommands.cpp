@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/Guarded.h"
 #include "cli/Options.h"
+#include "cli/PluginFailure.h"
 #include "engine/DialogDescription.h"
 #include "engine/FilterRun.h"
 #include "engine/PluginInfo.h"
@@ -38,7 +39,8 @@ int AboutCommand(const std::vector<std::string>& args, std::ostream& out, std::o
             out << UsageOf("about");
             return kExitOk;
         }
-        const LoadedPlugin plugin("about", options.module);
+        EndOnPluginFailure("about");
+        const LoadedPlugin plugin(options.module);
         for (const engine::AboutBox& box : engine::ShowAbout(plugin))
             out << box.title << "\n" << box.text << "\n";
         return kExitOk;
@@ -52,9 +54,10 @@ int InfoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
             out << UsageOf("info");
             return kExitOk;
         }
-        const LoadedPlugin plugin("info", options.module);
+        EndOnPluginFailure("info");
+        const LoadedPlugin plugin(options.module);
         const engine::PluginInfo info = engine::ReadPluginInfo(plugin);
-        const headless::Declaration& declared = info.declaration;
+        const winres::Declaration& declared = info.declaration;
         out << "resources: " << info.origin << "\n"
             << "PiPL 16000:\n"
             << "  kind  " << declared.kind << "\n"

@@ -11,8 +11,8 @@ namespace document {
 namespace {
 
 struct Entry {
-    int64_t x, y;  // the cell
-    uint32_t art, segment;
+    int64_t x, y;      // the cell
+    uint32_t segment;  // in the list of measured segments
 };
 
 struct Box {
@@ -40,92 +40,124 @@ bool Finite(const Cubic& c) {
 
 bool Selected(const document::Art& art) { return art.type == kPathArt && art.selected; }
 
-// A cell about as wide as a typical segment, and never narrower than twice
-// the reach: each piece of a segment then covers a few cells at most.
-double CellWidth(const document::Document& document, double reach) {
-    double total = 0.0;
-    std::size_t count = 0;
-    for (const document::Art& art : document.art) {
-        if (!Selected(art)) continue;
-        for (std::size_t k = 0; k < SegmentCount(art); ++k) {
-            const Cubic c = SegmentOf(art, k);
-            if (!Finite(c)) continue;
-            const Box box = BoxOf(c, 0.0);
-            total += std::max(box.right - box.left, box.bottom - box.top);
-            ++count;
-        }
-    }
-    const double typical = count > 0 ? total / static_cast<double>(count) : 0.0;
-    const double width = std::max(typical, 2.0 * reach);
-    return width > 0.0 && std::isfinite(width) ? width : 1.0;
-}
-
 }  // namespace
 
-std::vector<Touch> FindTouches(const document::Document& document, double reach) {
-    const double width = CellWidth(document, reach);
-    // Each segment in pieces no longer than a cell, each piece in every cell
-    // its box (widened by the reach) covers.
-    std::vector<Entry> entries;
+
+std::vector<Touch> FindTouches(const document::Document& document, double tolerance,
+                               double reach) {
+    // Every segment once, with its box widened by the reach.
+    struct Measured {
+        Box box;
+        uint32_t art, segment;
+    };
+    std::size_t anchors = 0;
+    for (const document::Art& art : document.art)
+        if (Selected(art)) anchors += art.segments.size();
+    std::vector<Measured> segments;
+    segments.reserve(anchors);
+    double extents = 0.0;  // summed, for the cell width
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         const document::Art& art = document.art[a];
         if (!Selected(art)) continue;
         for (uint32_t k = 0; k < SegmentCount(art); ++k) {
             const Cubic c = SegmentOf(art, k);
             if (!Finite(c)) continue;
-            const double pieces = std::clamp(std::ceil(HullLength(c) / width), 1.0, 65536.0);
-            const auto n = static_cast<uint32_t>(pieces);
-            for (uint32_t i = 0; i < n; ++i) {
-                const Cubic piece = n == 1 ? c : Portion(c, double(i) / n, double(i + 1) / n);
-                const Box box = BoxOf(piece, reach);
-                const int64_t x0 = CellOf(box.left, width), x1 = CellOf(box.right, width);
-                const int64_t y0 = CellOf(box.top, width), y1 = CellOf(box.bottom, width);
-                for (int64_t x = x0; x <= x1; ++x) {
-                    for (int64_t y = y0; y <= y1; ++y) {
-                        entries.push_back({x, y, a, k});
-                    }
-                }
-            }
+            const Box& box = segments.emplace_back(Measured{BoxOf(c, reach), a, k}).box;
+            extents += std::max(box.right - box.left, box.bottom - box.top) - 2.0 * reach;
         }
+    }
+    // Segments go in pieces about as long as a typical one (and no shorter
+    // than the reach), each piece into the cell of its box's least corner.
+    // Cells are as wide as a piece's box can be, so a box reaches into the
+    // next cell at most: an anchor's segments are in its cell and the three
+    // before it.
+    const double typical = segments.empty() ? 0.0 : extents / static_cast<double>(segments.size());
+    double piece = std::max(typical, reach);
+    if (!(piece > 0.0) || !std::isfinite(piece)) piece = 1.0;
+    const double width = (piece + 2.0 * reach) * (1.0 + 1e-9);
+    const auto fits = [&](const Box& box) {
+        return box.right - box.left <= piece + 2.0 * reach &&
+               box.bottom - box.top <= piece + 2.0 * reach;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(segments.size() + segments.size() / 4);
+    std::vector<Box> boxes;
+    for (uint32_t i = 0; i < segments.size(); ++i) {
+        if (fits(segments[i].box)) {
+            entries.push_back({CellOf(segments[i].box.left, width),
+                               CellOf(segments[i].box.top, width), i});
+            continue;
+        }
+        const Cubic c = SegmentOf(document.art[segments[i].art], segments[i].segment);
+        // A curve's pieces of equal parameter need not be equally long:
+        // halved until each fits.
+        double n = std::clamp(std::ceil(HullLength(c) / piece), 2.0, 65536.0);
+        for (;; n = std::min(2.0 * n, 65536.0)) {
+            boxes.clear();
+            for (double p = 0; p < n; ++p) boxes.push_back(BoxOf(Portion(c, p / n, (p + 1) / n), reach));
+            if (n >= 65536.0 || std::all_of(boxes.begin(), boxes.end(), fits)) break;
+        }
+        for (const Box& box : boxes)
+            entries.push_back({CellOf(box.left, width), CellOf(box.top, width), i});
     }
     std::pair<int64_t, int64_t> origin;
     const std::vector<CellRun> runs = GroupByCell(entries, origin);
+    const CellIndex cells(runs);
     std::vector<Touch> touches;
-    std::vector<Touch> nearest;  // one anchor's, one a path
+    std::vector<Touch> nearest;   // one anchor's, one a path
+    std::vector<uint32_t> joined;  // paths with an anchor within the tolerance of it
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         const document::Art& art = document.art[a];
         if (!Selected(art)) continue;
         for (uint32_t s = 0; s < art.segments.size(); ++s) {
             const Vec p = AsVec(art.segments[s].p);
             if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-            const CellRun* run =
-                FindCell(runs, CellOf(p.x, width) - origin.first, CellOf(p.y, width) - origin.second);
-            if (run == nullptr) continue;
+            const int64_t cx = CellOf(p.x, width) - origin.first;
+            const int64_t cy = CellOf(p.y, width) - origin.second;
             nearest.clear();
-            for (std::size_t e = run->begin; e < run->end; ++e) {
-                const Entry& entry = entries[e];
-                if (entry.art == a) continue;
-                // A segment's pieces in one cell lie next to each other (the
-                // sort keeps their order): measured once.
-                if (e > run->begin && entries[e - 1].art == entry.art &&
-                    entries[e - 1].segment == entry.segment) {
-                    continue;
-                }
-                const Cubic c = SegmentOf(document.art[entry.art], entry.segment);
-                if (!Inside(BoxOf(c, reach), p)) continue;
-                const Nearest n = NearestOn(c, p);
-                if (!(n.distance <= reach)) continue;
-                auto same = std::find_if(nearest.begin(), nearest.end(),
-                                         [&](const Touch& t) { return t.art == entry.art; });
-                if (same == nearest.end()) {
-                    nearest.push_back({{a, s}, entry.art, entry.segment, n});
-                } else if (n.distance < same->nearest.distance) {
-                    *same = {{a, s}, entry.art, entry.segment, n};
+            joined.clear();
+            for (const auto& [x, y] : {std::pair(cx - 1, cy - 1), std::pair(cx - 1, cy),
+                                       std::pair(cx, cy - 1), std::pair(cx, cy)}) {
+                const CellRun* run = cells.Find(x, y);
+                if (run == nullptr) continue;
+                for (std::size_t e = run->begin; e < run->end; ++e) {
+                    // A segment's pieces in one cell lie next to each other
+                    // (the sort keeps their order): measured once there.
+                    if (e > run->begin && entries[e - 1].segment == entries[e].segment) continue;
+                    const Measured& candidate = segments[entries[e].segment];
+                    if (candidate.art == a || !Inside(candidate.box, p)) continue;
+                    const document::Art& other = document.art[candidate.art];
+                    const RealPoint& start = other.segments[candidate.segment].p;
+                    const RealPoint& end =
+                        other.segments[candidate.segment + 1 == other.segments.size()
+                                           ? 0
+                                           : candidate.segment + 1]
+                            .p;
+                    // On one of that path's anchors: a joint, which FindJoints finds.
+                    if (Within(art.segments[s].p, start, tolerance) ||
+                        Within(art.segments[s].p, end, tolerance)) {
+                        joined.push_back(candidate.art);
+                        continue;
+                    }
+                    const Nearest n = NearestOn(SegmentOf(other, candidate.segment), p);
+                    if (!(n.distance <= reach)) continue;
+                    auto same = std::find_if(nearest.begin(), nearest.end(), [&](const Touch& t) {
+                        return t.art == candidate.art;
+                    });
+                    const Touch touch{{a, s}, candidate.art, candidate.segment, n};
+                    if (same == nearest.end()) {
+                        nearest.push_back(touch);
+                    } else if (n.distance < same->nearest.distance) {
+                        *same = touch;
+                    }
                 }
             }
             std::sort(nearest.begin(), nearest.end(),
                       [](const Touch& x, const Touch& y) { return x.art < y.art; });
-            touches.insert(touches.end(), nearest.begin(), nearest.end());
+            for (const Touch& touch : nearest) {
+                if (std::find(joined.begin(), joined.end(), touch.art) == joined.end())
+                    touches.push_back(touch);
+            }
         }
     }
     return touches;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <span>
 #include <tuple>
 #include <utility>
 
@@ -57,12 +59,31 @@ bool SameCourse(const Cubic& a, const Cubic& b, double tolerance) {
 // The segments of the selected paths in groups that draw one course: the
 // same two ends exactly, either way round, and the same way between them
 // within tolerance. Every segment is in exactly one group.
-std::vector<std::vector<SegmentRef>> CoincidingGroups(const document::Document& document,
-                                                      double tolerance) {
-    struct Keyed {
-        RealPoint low, high;
-        SegmentRef ref;
+// Segments in groups, each group's side by side.
+struct Groups {
+    std::vector<SegmentRef> refs;
+    std::vector<uint32_t> start{0};  // group g is refs [start[g], start[g + 1])
+
+    std::size_t size() const { return start.size() - 1; }
+    std::span<const SegmentRef> operator[](std::size_t g) const {
+        return {refs.data() + start[g], refs.data() + start[g + 1]};
+    }
+    void Close() { start.push_back(static_cast<uint32_t>(refs.size())); }
+};
+
+Groups CoincidingGroups(const document::Document& document, double tolerance) {
+    // A float's bits as an unsigned number in the float's order.
+    const auto ordered = [](float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        if (f == 0.0f) bits = 0;  // -0 is 0
+        return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
     };
+    struct Keyed {
+        uint64_t low, high;  // the ends, lesser first, each as x then y
+        uint32_t order;      // in document order
+    };
+    std::vector<SegmentRef> refs;
     std::vector<Keyed> all;
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         const document::Art& art = document.art[a];
@@ -71,27 +92,48 @@ std::vector<std::vector<SegmentRef>> CoincidingGroups(const document::Document& 
             const RealPoint p0 = art.segments[k].p;
             const RealPoint p3 = art.segments[k + 1 == art.segments.size() ? 0 : k + 1].p;
             const bool reversed = Before(p3, p0);
-            all.push_back({reversed ? p3 : p0, reversed ? p0 : p3, {a, k, reversed}});
+            const RealPoint low = reversed ? p3 : p0, high = reversed ? p0 : p3;
+            all.push_back({uint64_t{ordered(low.h)} << 32 | ordered(low.v),
+                           uint64_t{ordered(high.h)} << 32 | ordered(high.v),
+                           static_cast<uint32_t>(refs.size())});
+            refs.push_back({a, k, reversed});
         }
     }
-    const auto key = [](const Keyed& e) { return std::tie(e.low.h, e.low.v, e.high.h, e.high.v); };
-    std::stable_sort(all.begin(), all.end(),
-                     [&](const Keyed& x, const Keyed& y) { return key(x) < key(y); });
-    std::vector<std::vector<SegmentRef>> groups;
+    std::sort(all.begin(), all.end(), [](const Keyed& x, const Keyed& y) {
+        return std::tie(x.low, x.high, x.order) < std::tie(y.low, y.high, y.order);
+    });
+    Groups groups;
+    groups.refs.reserve(all.size());
+    groups.start.reserve(all.size() + 1);
+    std::vector<std::size_t> groupOf;   // within one run of equal ends
+    std::vector<Cubic> courses;         // each of the run's groups' first
     for (std::size_t i = 0; i < all.size();) {
         std::size_t end = i + 1;
-        while (end < all.size() && key(all[end]) == key(all[i])) ++end;
-        const std::size_t firstGroup = groups.size();
+        while (end < all.size() && all[end].low == all[i].low && all[end].high == all[i].high)
+            ++end;
+        if (end == i + 1) {
+            groups.refs.push_back(refs[all[i].order]);
+            groups.Close();
+            i = end;
+            continue;
+        }
+        groupOf.clear();
+        courses.clear();
         for (std::size_t m = i; m < end; ++m) {
-            const Cubic course = Oriented(document, all[m].ref);
-            bool placed = false;
-            for (std::size_t g = firstGroup; g < groups.size() && !placed; ++g) {
-                if (SameCourse(Oriented(document, groups[g].front()), course, tolerance)) {
-                    groups[g].push_back(all[m].ref);
-                    placed = true;
-                }
+            const Cubic course = Oriented(document, refs[all[m].order]);
+            std::size_t g = 0;
+            // Two lines between the same ends are one course.
+            while (g < courses.size() && !(courses[g].line && course.line) &&
+                   !SameCourse(courses[g], course, tolerance)) {
+                ++g;
             }
-            if (!placed) groups.push_back({all[m].ref});
+            if (g == courses.size()) courses.push_back(course);
+            groupOf.push_back(g);
+        }
+        for (std::size_t g = 0; g < courses.size(); ++g) {
+            for (std::size_t m = i; m < end; ++m)
+                if (groupOf[m - i] == g) groups.refs.push_back(refs[all[m].order]);
+            groups.Close();
         }
         i = end;
     }
@@ -151,7 +193,7 @@ std::string TooManyAnchors(const document::Document& document, uint32_t art, std
 void JoinTouches(document::Document& document, const TopologyOptions& options,
                  Topology& topology) {
     const double tolerance = options.tolerance;
-    const std::vector<Touch> touches = FindTouches(document, tolerance * kNearMissFactor);
+    const std::vector<Touch> touches = FindTouches(document, tolerance, tolerance * kNearMissFactor);
     struct Pending {
         uint32_t segment;
         double t;
@@ -266,8 +308,7 @@ void JoinTouches(document::Document& document, const TopologyOptions& options,
 // points, whichever way each runs.
 void Subdivide(document::Document& document, const TopologyOptions& options, Topology& topology) {
     const double length = options.subdivide;
-    const std::vector<std::vector<SegmentRef>> groups =
-        CoincidingGroups(document, options.tolerance);
+    const Groups groups = CoincidingGroups(document, options.tolerance);
     std::vector<std::size_t> pieces(groups.size(), 1);
     std::vector<std::size_t> added(document.art.size(), 0);
     for (std::size_t g = 0; g < groups.size(); ++g) {
@@ -317,7 +358,9 @@ Topology PrepareTopology(document::Document& document, const TopologyOptions& op
     Topology topology;
     JoinTouches(document, options, topology);
     if (options.subdivide > 0.0) Subdivide(document, options, topology);
-    for (const std::vector<SegmentRef>& group : CoincidingGroups(document, options.tolerance)) {
+    const Groups groups = CoincidingGroups(document, options.tolerance);
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const std::span<const SegmentRef> group = groups[g];
         for (std::size_t m = 1; m < group.size(); ++m) {
             if (group[m].art == group[0].art) continue;
             topology.shared.push_back({{group[0].art, group[0].segment},

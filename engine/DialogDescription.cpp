@@ -57,7 +57,7 @@ DialogDescription DescribeDialog(const LoadedPlugin& plugin) {
         if (field == nullptr) continue;
         DialogField out;
         out.param = field->param;
-        out.checkbox = item.kind == headless::ControlKind::CheckBox;
+        out.checkbox = item.kind == winres::ControlKind::CheckBox;
         if (field->labelItem != 0) {
             const headless::DialogItemState* label = run.Opened(field->labelItem);
             if (label != nullptr) out.label = label->text;

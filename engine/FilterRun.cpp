@@ -8,6 +8,7 @@
 #include "engine/JobError.h"
 #include "engine/ParametersScript.h"
 #include "engine/PluginWatch.h"
+#include "headless/HostErrors.h"
 #include "headless/PluginResources.h"
 
 #if defined(PELVARO_IN_PROCESS)
@@ -37,10 +38,10 @@ std::string DefaultPluginPath() {
     return (directory / kModuleFileName).string();
 }
 
-LoadedPlugin::LoadedPlugin(const char* command, const PluginOptions& options) {
+LoadedPlugin::LoadedPlugin(const PluginOptions& options) {
 #if defined(PELVARO_IN_PROCESS)
     if (!options.plugin) {
-        entry_ = WatchedEntry(&PluginMain, command, options.timeoutSeconds);
+        entry_ = WatchedEntry(&PluginMain, options.timeoutSeconds);
         // Linked in: the resources of the plug-in this build compiled.
         try {
 #if defined(PELVARO_EMBEDDED_RESOURCES)
@@ -69,18 +70,7 @@ LoadedPlugin::LoadedPlugin(const char* command, const PluginOptions& options) {
     } catch (const std::exception& error) {
         throw InputError(error.what());  // names the module and the loader's reason
     }
-    entry_ = WatchedEntry(module_->entry(), command, options.timeoutSeconds);
-}
-
-std::string HostErrText(HostErr code) {
-    const auto bits = static_cast<uint32_t>(code);
-    std::string text = "'";
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        const auto byte = static_cast<char>((bits >> shift) & 0xFF);
-        if (byte < 0x20 || byte > 0x7E) return std::to_string(code);
-        text += byte;
-    }
-    return text + "'";
+    entry_ = WatchedEntry(module_->entry(), options.timeoutSeconds);
 }
 
 void CheckAnswer(const headless::Host& host, HostErr code, const char* message) {
@@ -95,7 +85,7 @@ void CheckAnswer(const headless::Host& host, HostErr code, const char* message) 
             message + ": " + reasons);
     }
     std::string text =
-        std::string("the plug-in answered ") + message + " with " + HostErrText(code);
+        std::string("the plug-in answered ") + message + " with " + headless::HostErrText(code);
     if (!reasons.empty()) text += " after the host failed it: " + reasons;
     throw JobError(text);
 }
@@ -107,7 +97,7 @@ HostErr PrepareParameters(headless::Host& host, PluginMainProc entry, const Jitt
 
 std::string RunFilter(document::Document& document, PluginMainProc entry,
                       const JitterParams& params, uint32_t seed, const HostSetup& setup,
-                      std::shared_ptr<const headless::ResourceSource> resources,
+                      std::shared_ptr<const winres::ResourceSource> resources,
                       std::ostream* trace) {
     headless::Host host(document, seed);
     if (trace != nullptr) host.LogCalls(true);

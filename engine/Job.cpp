@@ -68,10 +68,12 @@ std::string JointReport::OpenedText() const {
 
 std::string JointReport::NearMissText() const {
     if (nearMisses == 0) return {};
-    const auto tenfold = static_cast<float>(tolerance) * 10.0f;
+    // Ten tolerances in six digits: 0.2, not the float just below it.
+    char tenfold[32];
+    std::snprintf(tenfold, sizeof tenfold, "%g", tolerance * 10.0);
     std::string text = "near misses: " + Plural(nearMisses, "anchor lies", "anchors lie") +
                        " between " + formats::FloatText(static_cast<float>(tolerance)) + " and " +
-                       formats::FloatText(tenfold) + " of another selected path (--weld " +
+                       tenfold + " of another selected path (--weld " +
                        formats::FloatText(static_cast<float>(nearMissWeld)) + " joins them)";
     if (nearMissesWidened == 0) return text + "; the run kept them as near";
     text += "; the run widened " + std::to_string(nearMissesWidened) + ", at";

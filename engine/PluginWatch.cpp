@@ -1,7 +1,7 @@
 #include "engine/PluginWatch.h"
 
 #include <csignal>
-#include <cstring>
+#include <cstddef>
 #include <iterator>
 
 #if defined(_WIN32)
@@ -18,38 +18,10 @@ namespace {
 // What the handlers read. They run with the plug-in's state in any shape, so
 // they use nothing but these and calls that are safe there (no allocation).
 PluginMainProc sEntry = nullptr;
-const char* sCommand = "";
+PluginFailureHandler volatile sHandler = nullptr;
 unsigned sTimeout = 0;
 const char* volatile sCaller = nullptr;  // null between messages
 const char* volatile sSelector = nullptr;
-
-#if defined(_WIN32)
-
-void Put(const char* text) {
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, static_cast<DWORD>(std::strlen(text)), &written,
-              nullptr);
-}
-
-[[noreturn]] void EndProcess() {
-    TerminateProcess(GetCurrentProcess(), 1);
-    ExitProcess(1);  // not reached
-}
-
-#else
-
-void Put(const char* text) {
-    for (std::size_t left = std::strlen(text); left > 0;) {
-        const ssize_t n = write(STDERR_FILENO, text, left);
-        if (n <= 0) return;
-        text += n;
-        left -= static_cast<std::size_t>(n);
-    }
-}
-
-[[noreturn]] void EndProcess() { _exit(1); }
-
-#endif
 
 // Unsigned decimal into buffer, without allocating.
 const char* Decimal(unsigned value, char (&buffer)[16]) {
@@ -62,22 +34,32 @@ const char* Decimal(unsigned value, char (&buffer)[16]) {
     return p;
 }
 
-[[noreturn]] void Report(const char* what, const char* detail, const char* after) {
-    Put("pelvaro ");
-    Put(sCommand);
-    Put(": the plug-in ");
-    Put(what);
-    Put(detail);
-    Put(after);
-    Put(" while handling \"");
-    Put(sCaller);
-    Put("\"/\"");
-    Put(sSelector);
-    Put("\"\n");
-    EndProcess();
+// The line handed to the handler; a long caller or selector is cut short.
+char sLine[512];
+
+void Append(std::size_t& length, const char* text) {
+    while (*text != '\0' && length + 1 < sizeof sLine) sLine[length++] = *text++;
+    sLine[length] = '\0';
 }
 
-[[noreturn]] void ReportTimeout() {
+// Hands the line to the handler, if one is set; returns when the handler does.
+void Report(const char* what, const char* detail, const char* after) {
+    const PluginFailureHandler handler = sHandler;
+    if (handler == nullptr) return;
+    std::size_t length = 0;
+    Append(length, "the plug-in ");
+    Append(length, what);
+    Append(length, detail);
+    Append(length, after);
+    Append(length, " while handling \"");
+    Append(length, sCaller);
+    Append(length, "\"/\"");
+    Append(length, sSelector);
+    Append(length, "\"");
+    handler(sLine);
+}
+
+void ReportTimeout() {
     char seconds[16];
     Report("did not return within ", Decimal(sTimeout, seconds), " s and was ended");
 }
@@ -107,19 +89,16 @@ const char* ExceptionName(DWORD code) {
 LPTOP_LEVEL_EXCEPTION_FILTER sPreviousFilter = nullptr;
 
 LONG WINAPI OnException(EXCEPTION_POINTERS* info) {
-    if (sCaller == nullptr) {
-        return sPreviousFilter != nullptr ? sPreviousFilter(info) : EXCEPTION_CONTINUE_SEARCH;
-    }
-    Report("crashed (", ExceptionName(info->ExceptionRecord->ExceptionCode), ")");
+    if (sCaller != nullptr)
+        Report("crashed (", ExceptionName(info->ExceptionRecord->ExceptionCode), ")");
+    // Not the plug-in's, or the handler returned: as if unwatched.
+    return sPreviousFilter != nullptr ? sPreviousFilter(info) : EXCEPTION_CONTINUE_SEARCH;
 }
 
 void OnAbort(int signal) {
-    if (sCaller == nullptr) {
-        std::signal(signal, SIG_DFL);
-        std::raise(signal);
-        return;
-    }
-    Report("crashed (", "SIGABRT", ")");
+    if (sCaller != nullptr) Report("crashed (", "SIGABRT", ")");
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
 }
 
 void CALLBACK OnTimeout(void*, BOOLEAN) {
@@ -144,7 +123,7 @@ public:
         }
     }
     ~MessageTimer() {
-        // Waits for a callback already running, which ends the process anyway.
+        // Waits for a callback already running.
         if (timer_ != nullptr) DeleteTimerQueueTimer(nullptr, timer_, INVALID_HANDLE_VALUE);
     }
     MessageTimer(const MessageTimer&) = delete;
@@ -177,15 +156,13 @@ const char* SignalName(int signal) {
 }
 
 void OnCrash(int signal) {
-    if (sCaller == nullptr) {
-        // Not the plug-in's: hand it to whoever had it before (a sanitizer, the
-        // default end). A fault strikes again when this returns; abort raises again.
-        for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
-            if (kCrashSignals[i] == signal) sigaction(signal, &sPrevious[i], nullptr);
-        }
-        return;
+    if (sCaller != nullptr) Report("crashed (", SignalName(signal), ")");
+    // Not the plug-in's, or the handler returned: hand it to whoever had it
+    // before (a sanitizer, the default end). A fault strikes again when this
+    // returns; abort raises again.
+    for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
+        if (kCrashSignals[i] == signal) sigaction(signal, &sPrevious[i], nullptr);
     }
-    Report("crashed (", SignalName(signal), ")");
 }
 
 void OnTimeout(int) {
@@ -215,7 +192,7 @@ void InstallHandlers() {
 }
 
 // The limit of one message: the process's alarm, given back to an outer
-// message (none today) when this one returns.
+// message, if any, when this one returns.
 class MessageTimer {
 public:
     MessageTimer() : outerLeft_(alarm(0)) { alarm(sTimeout); }
@@ -249,16 +226,16 @@ HostErr HOSTAPI Watched(const char* caller, const char* selector, void* message)
 
 }  // namespace
 
-PluginMainProc WatchedEntry(PluginMainProc entry, const char* command, unsigned timeoutSeconds) {
+void SetPluginFailureHandler(PluginFailureHandler handler) { sHandler = handler; }
+
+PluginMainProc WatchedEntry(PluginMainProc entry, unsigned timeoutSeconds) {
 #if defined(__EMSCRIPTEN__)
     // No signals nor alarms in WebAssembly: a trap ends the call with a
     // JavaScript exception, which the page reports.
-    (void)command;
     (void)timeoutSeconds;
     return entry;
 #endif
     sEntry = entry;
-    sCommand = command;
     sTimeout = timeoutSeconds;
     InstallHandlers();
     return &Watched;

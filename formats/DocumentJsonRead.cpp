@@ -39,7 +39,8 @@ using document::InputError;
 
 namespace {
 
-// Deeper nesting is refused, as the tree reader refused it.
+// Deeper nesting is refused, with the same limit and message as the tree
+// reader (JsonTree.cpp), so a document nests as deep in both.
 constexpr std::size_t kMaxDepth = 256;
 
 // In situ: strings are decoded into the stream's own buffer and numbers are

@@ -1,6 +1,7 @@
 #include "formats/Documents.h"
 
 #include <cctype>
+#include <filesystem>
 
 #include "document/InputError.h"
 #include "formats/SvgPicture.h"
@@ -75,6 +76,11 @@ LoadedDocument LoadedDocument::Read(std::string_view text, const std::string& fi
 #if defined(PELVARO_SVG_DOCUMENTS)
     SvgReadOptions options;
     options.ids = ids;
+    // Linked style sheets sit beside the file; standard input has no folder.
+    if (fileName != "-" && std::filesystem::is_regular_file(fileName)) {
+        options.folder = std::filesystem::path(fileName).parent_path().string();
+        if (options.folder.empty()) options.folder = ".";
+    }
     loaded.svg_ = std::make_unique<SvgDocumentFile>(ReadDocumentSvg(text, fileName, options));
     return loaded;
 #else

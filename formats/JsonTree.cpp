@@ -141,8 +141,6 @@ JsonTree ParseJsonTree(std::string_view text, const std::string& fileName) {
     return root;
 }
 
-bool IsJsonNumber(const JsonTree& value) { return value.is_number() || value.is_binary(); }
-
 std::string JsonNumberText(const JsonTree& value) {
     if (value.is_binary()) {
         const auto& bytes = value.get_binary();

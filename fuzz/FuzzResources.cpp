@@ -24,7 +24,7 @@
 
 namespace {
 
-using namespace headless;
+using namespace winres;
 
 using Decoder = void (*)(std::span<const uint8_t>);
 

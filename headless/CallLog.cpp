@@ -1,5 +1,7 @@
 #include "headless/CallLog.h"
 
+#include "headless/HostErrors.h"
+
 namespace headless::detail {
 
 const std::vector<HostCall>& CallLog::Calls() const {
@@ -24,32 +26,12 @@ std::vector<std::string> CallLog::Names() const {
     return names;
 }
 
-namespace {
-
-// A code as its four characters when they print, else as a number.
-void WriteCode(HostErr code, std::ostream& out) {
-    const auto bits = static_cast<uint32_t>(code);
-    char text[6] = {'\'', 0, 0, 0, 0, '\''};
-    for (int i = 0; i < 4; ++i) {
-        const auto byte = static_cast<char>((bits >> (24 - 8 * i)) & 0xFF);
-        if (code == kNoErr || byte < 0x20 || byte > 0x7E) {
-            out << code;
-            return;
-        }
-        text[1 + i] = byte;
-    }
-    out.write(text, sizeof text);
-}
-
-}  // namespace
-
 void CallLog::Write(std::ostream& out) const {
     for (const Entry& entry : entries_) {
         out << entry.op;
         if (entry.detail != kNoText) out << ' ' << details_.Text(entry.detail);
         if (entry.fallible) {
-            out << " -> ";
-            WriteCode(entry.result, out);
+            out << " -> " << HostErrText(entry.result);
             if (entry.injected) out << " (injected)";
         }
         out << '\n';

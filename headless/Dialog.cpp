@@ -10,6 +10,9 @@
 
 namespace headless::detail {
 
+using winres::ControlKind;
+using winres::DialogItem;
+
 namespace {
 
 constexpr int32_t kCancelId = 2;
@@ -78,7 +81,7 @@ LiveItem* Target(LiveDialog& dialog, const DialogAction& action, bool (*fits)(Co
     }
     if (!fits(item->state.kind)) {
         dialog.Refuse(std::string(verb) + " " + ItemName(action.item) + ": it is " +
-                      WithArticle(ControlKindName(item->state.kind)) + ", not " + wanted);
+                      WithArticle(winres::ControlKindName(item->state.kind)) + ", not " + wanted);
         return nullptr;
     }
     if (!item->state.enabled) {
@@ -245,10 +248,10 @@ int32_t RunModal(HostCore& host, PluginRef self, const char* name, int32_t dialo
     if (manager.open) return NotShown(host, std::move(run), "another modal dialog is open");
     if (dialogId < 0 || dialogId > 0xFFFF)
         return NotShown(host, std::move(run), "the id is not a resource id");
-    std::optional<DialogTemplate> dialogTemplate;
+    std::optional<winres::DialogTemplate> dialogTemplate;
     try {
         dialogTemplate =
-            FindDialog(*host.Resources(), static_cast<uint16_t>(dialogId), std::nullopt);
+            winres::FindDialog(*host.Resources(), static_cast<uint16_t>(dialogId), std::nullopt);
     } catch (const std::exception& error) {
         return NotShown(host, std::move(run), error.what());
     }

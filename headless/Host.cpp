@@ -209,8 +209,6 @@ void Host::LogCalls(bool on) { core_->log.SetOn(on); }
 
 void Host::OnArtReached(ArtReached reached) { core_->WatchArtReached(std::move(reached)); }
 
-bool Host::LoggingCalls() const { return core_->log.on(); }
-
 namespace {
 
 void CheckLogOn(const detail::CallLog& log) {

@@ -157,7 +157,7 @@ HostErr HostCore::FindPath(ArtHandle handle, Art** path) {
     return kNoErr;
 }
 
-void HostCore::LoadPlugin(std::shared_ptr<const ResourceSource> source) {
+void HostCore::LoadPlugin(std::shared_ptr<const winres::ResourceSource> source) {
     if (!source) throw std::invalid_argument("LoadPlugin needs the plug-in's resources");
     try {
         declaration_ = CheckPluginDeclaration(*source);
@@ -170,7 +170,7 @@ void HostCore::LoadPlugin(std::shared_ptr<const ResourceSource> source) {
     resources_ = std::move(source);
 }
 
-const std::shared_ptr<const ResourceSource>& HostCore::Resources() {
+const std::shared_ptr<const winres::ResourceSource>& HostCore::Resources() {
     if (refusal_) throw PluginRefused(*refusal_);
     if (!resources_)
         throw std::logic_error(
@@ -179,7 +179,7 @@ const std::shared_ptr<const ResourceSource>& HostCore::Resources() {
     return resources_;
 }
 
-const Declaration& HostCore::PluginDeclaration() {
+const winres::Declaration& HostCore::PluginDeclaration() {
     Resources();
     return *declaration_;
 }

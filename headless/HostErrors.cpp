@@ -1,7 +1,9 @@
 #include "headless/HostErrors.h"
 
 #include <cstdint>
-#include <cstdio>
+#include <optional>
+
+#include "winres/FourCC.h"
 
 namespace headless {
 
@@ -41,7 +43,6 @@ constexpr Known kKnown[] = {
     {kDuplicateGroupErr, "a menu group of that name exists"},
     {kHasSubMenuErr, "the menu item already has a submenu"},
     {kBadFilterErr, "not a registered filter"},
-    {kNotImplementedErr, "not implemented by this host"},
     {kNoCurrentHostErr, "host called outside a message"},
     {kHostInternalErr, "internal host failure"},
 };
@@ -51,24 +52,17 @@ constexpr Known kKnown[] = {
 std::string DescribeHostErr(HostErr code) {
     if (code == kNoErr) return "0 (no error)";
     const auto bits = static_cast<uint32_t>(code);
-    char text[32];
-    bool printable = true;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        const auto c = static_cast<unsigned char>((bits >> shift) & 0xFFu);
-        if (c < 0x20 || c > 0x7E) printable = false;
-    }
-    if (printable) {
-        std::snprintf(text, sizeof text, "'%c%c%c%c'", static_cast<char>(bits >> 24),
-                      static_cast<char>((bits >> 16) & 0xFFu),
-                      static_cast<char>((bits >> 8) & 0xFFu), static_cast<char>(bits & 0xFFu));
-    } else {
-        std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(bits));
-    }
-    std::string result = text;
+    const std::optional<std::string> chars = winres::FourCCChars(bits);
+    const std::string result = chars ? "'" + *chars + "'" : winres::FourCCText(bits);
     for (const Known& known : kKnown) {
         if (known.code == code) return result + " (" + known.meaning + ")";
     }
     return result;
+}
+
+std::string HostErrText(HostErr code) {
+    const std::optional<std::string> chars = winres::FourCCChars(static_cast<uint32_t>(code));
+    return chars ? "'" + *chars + "'" : std::to_string(code);
 }
 
 }  // namespace headless

@@ -8,11 +8,11 @@
 
 namespace headless {
 
-void Host::LoadPlugin(std::shared_ptr<const ResourceSource> resources) {
+void Host::LoadPlugin(std::shared_ptr<const winres::ResourceSource> resources) {
     core_->LoadPlugin(std::move(resources));
 }
 
-const Declaration& Host::PluginDeclaration() { return core_->PluginDeclaration(); }
+const winres::Declaration& Host::PluginDeclaration() { return core_->PluginDeclaration(); }
 
 MenuGroupHandle Host::AddMenuGroup(const std::string& name) {
     if (core_->menus.GroupNamed(name) != nullptr)

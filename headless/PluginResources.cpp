@@ -9,18 +9,18 @@
 
 namespace headless {
 
-std::shared_ptr<const ResourceSource> ResourcesFromFile(const std::string& path) {
+std::shared_ptr<const winres::ResourceSource> ResourcesFromFile(const std::string& path) {
     try {
-        return std::make_shared<ResourceSet>(LoadResFile(path));
+        return std::make_shared<winres::ResourceSet>(winres::LoadResFile(path));
     } catch (const std::exception& error) {
         throw PluginRefused(std::string("cannot read the plug-in's resources: ") + error.what());
     }
 }
 
-std::shared_ptr<const ResourceSource> ResourcesFromBytes(std::span<const uint8_t> bytes,
+std::shared_ptr<const winres::ResourceSource> ResourcesFromBytes(std::span<const uint8_t> bytes,
                                                          const std::string& origin) {
     try {
-        return std::make_shared<ResourceSet>(origin, ParseResFile(bytes, origin));
+        return std::make_shared<winres::ResourceSet>(origin, winres::ParseResFile(bytes, origin));
     } catch (const std::exception& error) {
         throw PluginRefused(std::string("cannot read the plug-in's resources: ") + error.what());
     }
@@ -32,7 +32,7 @@ std::string ResourceFileBeside(const std::string& modulePath) {
     return beside.string();
 }
 
-std::shared_ptr<const ResourceSource> ResourcesForModule(const std::string& modulePath) {
+std::shared_ptr<const winres::ResourceSource> ResourcesForModule(const std::string& modulePath) {
     std::error_code missing;
     if (!std::filesystem::is_regular_file(modulePath, missing)) {
         throw PluginRefused("cannot load the plug-in module '" + modulePath +
@@ -42,7 +42,7 @@ std::shared_ptr<const ResourceSource> ResourcesForModule(const std::string& modu
     // A Windows module carries its resources: read them as the host does,
     // from the file mapped as data, before any of its code is loaded.
     try {
-        return ModuleResources::OpenDataFile(modulePath);
+        return winres::ModuleResources::OpenDataFile(modulePath);
     } catch (const std::exception& error) {
         throw PluginRefused(modulePath + ": cannot read the plug-in's resources: " + error.what() +
                             " (a plug-in module carries its PiPL resource 16000; link the "
@@ -62,8 +62,8 @@ std::shared_ptr<const ResourceSource> ResourcesForModule(const std::string& modu
 #endif
 }
 
-Declaration CheckPluginDeclaration(const ResourceSource& resources) {
-    const DeclarationCheck check = CheckModuleDeclaration(resources);
+winres::Declaration CheckPluginDeclaration(const winres::ResourceSource& resources) {
+    const winres::DeclarationCheck check = winres::CheckModuleDeclaration(resources);
     if (!check.ok()) {
         throw PluginRefused("the host refuses the plug-in: " + check.error +
                             " (a plug-in declares kind 'SPEA', interface version 2, entry point "

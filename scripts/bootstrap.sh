@@ -16,10 +16,12 @@ declare -A needs=(
   # The native build: plug-in module, headless host, CLI, tests and benchmarks
   # (make build, make demo, make bench); python3 runs the checks the tests register;
   # rsvg-convert and ImageMagick render and compare SVG files before and after a
-  # run (the SVG tests, scripts/pelvaro-fidelity).
+  # run (the SVG tests, scripts/pelvaro-fidelity); zlib reads gzip-compressed SVG;
+  # the crack meter (scripts/crack_meter.py) reads the pixels of its renders with
+  # numpy and PIL.
   [native]="build-essential cmake ninja-build python3 libgtest-dev libgmock-dev nlohmann-json3-dev llvm
-            libpugixml-dev rapidjson-dev libbenchmark-dev librsvg2-bin imagemagick
-            libdragonbox-dev libfast-float-dev"
+            libpugixml-dev zlib1g-dev rapidjson-dev libbenchmark-dev librsvg2-bin imagemagick
+            libdragonbox-dev libfast-float-dev python3-numpy python3-pil"
   # The Inkscape extension's checks in the native suites: its .inx against the
   # schema Inkscape ships.
   [inkscape]="libxml2-utils inkscape"
@@ -44,6 +46,9 @@ declare -A needs=(
           libfast-float-dev dpkg-dev"
   # Fuzz targets (clang's libFuzzer); they read with the native build's libraries.
   [fuzz]="clang libclang-rt-14-dev"
+  # The web page's browser test in the native suites: headless Chromium driven
+  # by playwright-core from npm (tests/web/node_modules, installed below).
+  [web]="nodejs chromium"
 )
 # Debian source packages each target compiles itself (build/sources/NAME).
 declare -A sources=(
@@ -54,7 +59,7 @@ declare -A sources=(
 )
 # Targets made of other targets.
 declare -A includes=(
-  [test]="native inkscape dll structure win64 linux32 wine32 wasm"
+  [test]="native inkscape dll structure win64 linux32 wine32 wasm web"
 )
 
 usage() {
@@ -105,8 +110,25 @@ if ((${#source_packages[@]} > 0)); then
   bash "$(dirname "$0")/debian-source.sh" "${!source_packages[@]}"
 fi
 
+# Debian's nodejs comes without npm; a node from elsewhere may bring its own.
+if [[ " ${targets[*]} " == *" web "* ]] && ! command -v npm >/dev/null; then
+  echo "bootstrap: installing npm"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends npm
+fi
+
 for t in "${targets[@]}"; do
   if [ "$t" = wine32 ]; then
     bash "$(dirname "$0")/wine32-root.sh"
+  fi
+  if [ "$t" = web ]; then
+    # The test's node packages, exactly as locked; again when the lock changes.
+    web_tests="$(dirname "$0")/../tests/web"
+    if ! cmp -s "$web_tests/package-lock.json" "$web_tests/node_modules/.package-lock.json.installed"; then
+      echo "bootstrap: npm ci in tests/web"
+      (cd "$web_tests" && npm ci --no-audit --no-fund) &&
+        cp "$web_tests/package-lock.json" "$web_tests/node_modules/.package-lock.json.installed"
+    fi
   fi
 done

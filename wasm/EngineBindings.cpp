@@ -33,7 +33,7 @@ const engine::LoadedPlugin& Plugin() {
     static const engine::LoadedPlugin plugin = [] {
         engine::PluginOptions options;
         options.timeoutSeconds = 0;  // no alarms in a browser
-        return engine::LoadedPlugin("engine", options);
+        return engine::LoadedPlugin(options);
     }();
     return plugin;
 }

@@ -2,7 +2,7 @@
 
 #include "winres/ResourceError.h"
 
-namespace headless {
+namespace winres {
 namespace {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
@@ -84,4 +84,4 @@ DeclarationCheck CheckModuleDeclaration(const ResourceSource& source) {
     }
 }
 
-}  // namespace headless
+}  // namespace winres

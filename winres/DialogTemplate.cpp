@@ -3,7 +3,7 @@
 #include "winres/ByteReader.h"
 #include "winres/Utf16.h"
 
-namespace headless {
+namespace winres {
 namespace {
 
 // Button and static type bits (the low bits of the style).
@@ -156,4 +156,4 @@ std::optional<DialogTemplate> FindDialog(const ResourceSource& source, uint16_t 
     return DecodeDialog(*bytes, source.Origin() + ": " + DescribeResource(kDialogType, dialogId));
 }
 
-}  // namespace headless
+}  // namespace winres

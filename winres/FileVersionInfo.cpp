@@ -10,7 +10,7 @@
 
 #include "winres/WindowsText.h"
 
-namespace headless {
+namespace winres {
 
 using windows_text::Narrow;
 using windows_text::SystemReason;
@@ -79,6 +79,6 @@ std::optional<std::string> FileVersionInfo::Value(const std::string& table,
     return Narrow(text, count);
 }
 
-}  // namespace headless
+}  // namespace winres
 
 #endif  // _WIN32

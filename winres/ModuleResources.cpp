@@ -9,7 +9,7 @@
 
 #include "winres/WindowsText.h"
 
-namespace headless {
+namespace winres {
 
 namespace {
 
@@ -65,6 +65,6 @@ std::optional<std::string> ModuleResources::StringById(uint16_t id) const {
     return Narrow(text, static_cast<size_t>(length));
 }
 
-}  // namespace headless
+}  // namespace winres
 
 #endif  // _WIN32

@@ -1,25 +1,10 @@
 #include "winres/Pipl.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "winres/ByteReader.h"
 
-namespace headless {
-
-std::string FourCCText(uint32_t code) {
-    std::string text;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        const auto c = static_cast<char>((code >> shift) & 0xFF);
-        if (c < 0x20 || c > 0x7E) {
-            char hex[16];
-            std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(code));
-            return hex;
-        }
-        text += c;
-    }
-    return text;
-}
+namespace winres {
 
 std::optional<uint32_t> PiplProperty::Integer() const {
     if (data.size() != 4) return std::nullopt;
@@ -84,4 +69,4 @@ Pipl DecodePipl(std::span<const uint8_t> bytes, const std::string& where) {
     return pipl;
 }
 
-}  // namespace headless
+}  // namespace winres

@@ -6,7 +6,7 @@
 
 #include "winres/ByteReader.h"
 
-namespace headless {
+namespace winres {
 namespace {
 
 // DataSize, HeaderSize, 0xFFFF 0, 0xFFFF 0, then sixteen zero bytes.
@@ -97,4 +97,4 @@ ResourceSet LoadResFile(const std::string& path) {
     return ResourceSet(path, ParseResFile(bytes, path));
 }
 
-}  // namespace headless
+}  // namespace winres

@@ -1,6 +1,6 @@
 #include "winres/ResourceError.h"
 
-namespace headless {
+namespace winres {
 
 ResourceError::ResourceError(const std::string& where, size_t offset, const std::string& problem)
     : std::runtime_error(where + ": byte " + std::to_string(offset) + ": " + problem),
@@ -8,4 +8,4 @@ ResourceError::ResourceError(const std::string& where, size_t offset, const std:
       offset_(offset),
       problem_(problem) {}
 
-}  // namespace headless
+}  // namespace winres

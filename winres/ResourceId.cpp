@@ -2,7 +2,7 @@
 
 #include "winres/Utf16.h"
 
-namespace headless {
+namespace winres {
 namespace {
 
 char16_t FoldAscii(char16_t c) {
@@ -55,4 +55,4 @@ std::string DescribeResource(const ResourceId& type, const ResourceId& name) {
     return kind + " " + (name.IsOrdinal() ? name.Text() : "\"" + name.Text() + "\"");
 }
 
-}  // namespace headless
+}  // namespace winres

@@ -1,6 +1,6 @@
 #include "winres/ResourceSource.h"
 
-namespace headless {
+namespace winres {
 
 std::optional<std::vector<uint8_t>> ResourceSet::Find(const ResourceId& type,
                                                       const ResourceId& name,
@@ -21,4 +21,4 @@ const ResourceEntry* ResourceSet::FindEntry(const ResourceId& type, const Resour
     return nullptr;
 }
 
-}  // namespace headless
+}  // namespace winres

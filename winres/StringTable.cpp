@@ -3,7 +3,7 @@
 #include "winres/ByteReader.h"
 #include "winres/Utf16.h"
 
-namespace headless {
+namespace winres {
 
 StringBlock DecodeStringBlock(std::span<const uint8_t> bytes, const std::string& where) {
     ByteReader in(bytes, where);
@@ -36,4 +36,4 @@ std::optional<std::string> FindString(const ResourceSource& source, uint16_t str
     return text;
 }
 
-}  // namespace headless
+}  // namespace winres

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace headless {
+namespace winres {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -58,46 +58,42 @@ std::string Utf8FromUtf16(const std::u16string& text) {
     return out;
 }
 
+Utf8Char DecodeUtf8At(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<uint8_t>(text[at]);
+    int extra = 0;
+    char32_t c = 0;
+    char32_t least = 0;
+    if (lead < 0x80) {
+        return {lead, 1, true};
+    } else if ((lead & 0xE0) == 0xC0) {
+        extra = 1, c = lead & 0x1Fu, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2, c = lead & 0x0Fu, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3, c = lead & 0x07u, least = 0x10000;
+    } else {
+        return {kReplacement, 1, false};  // a continuation byte or 0xF8..0xFF
+    }
+    std::size_t j = at + 1;
+    for (int k = 0; k < extra; ++k, ++j) {
+        if (j >= text.size() || (static_cast<uint8_t>(text[j]) & 0xC0) != 0x80)
+            return {kReplacement, 1, false};
+        c = (c << 6) | (static_cast<uint8_t>(text[j]) & 0x3Fu);
+    }
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return {kReplacement, j - at, false};
+    return {c, j - at, true};
+}
+
 std::u16string Utf16FromUtf8(const std::string& text) {
     std::u16string out;
     out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto b = static_cast<uint8_t>(text[i]);
-        int extra = 0;
-        char32_t c = 0;
-        char32_t least = 0;
-        if (b < 0x80) {
-            c = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            extra = 1, c = b & 0x1Fu, least = 0x80;
-        } else if ((b & 0xF0) == 0xE0) {
-            extra = 2, c = b & 0x0Fu, least = 0x800;
-        } else if ((b & 0xF8) == 0xF0) {
-            extra = 3, c = b & 0x07u, least = 0x10000;
-        } else {
-            AppendUtf16(out, kReplacement);
-            ++i;
-            continue;
-        }
-        size_t j = i + 1;
-        bool ok = true;
-        for (int k = 0; k < extra; ++k, ++j) {
-            if (j >= text.size() || (static_cast<uint8_t>(text[j]) & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            c = (c << 6) | (static_cast<uint8_t>(text[j]) & 0x3Fu);
-        }
-        if (!ok || c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            AppendUtf16(out, kReplacement);
-            i = ok ? j : i + 1;
-            continue;
-        }
-        AppendUtf16(out, c);
-        i = j;
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Char next = DecodeUtf8At(text, i);
+        AppendUtf16(out, next.value);
+        i += next.length;
     }
     return out;
 }
 
-}  // namespace headless
+}  // namespace winres

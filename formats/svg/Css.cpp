@@ -105,7 +105,30 @@ std::vector<Declaration> ParseDeclarations(std::string_view text) {
     return out;
 }
 
-void StyleSheet::Add(std::string_view cssText, std::vector<std::string>& skipped) {
+namespace {
+
+// The URL of an @import rule's prelude (@import "a.css" or url(a.css)), or
+// empty when it has none or names media (which this reader does not match).
+std::string ImportUrl(std::string_view prelude) {
+    std::string_view rest = Trim(prelude.substr(7));  // past "@import"
+    if (rest.substr(0, 4) == "url(") {
+        const std::size_t close = rest.find(')');
+        if (close == std::string_view::npos) return {};
+        std::string_view url = Trim(rest.substr(4, close - 4));
+        rest = Trim(rest.substr(close + 1));
+        if (url.size() >= 2 && (url[0] == '"' || url[0] == '\'')) url = url.substr(1, url.size() - 2);
+        return rest.empty() ? std::string(url) : std::string();
+    }
+    if (rest.empty() || (rest[0] != '"' && rest[0] != '\'')) return {};
+    const std::size_t close = rest.find(rest[0], 1);
+    if (close == std::string_view::npos || !Trim(rest.substr(close + 1)).empty()) return {};
+    return std::string(rest.substr(1, close - 1));
+}
+
+}  // namespace
+
+void StyleSheet::Add(std::string_view cssText, std::vector<std::string>& skipped,
+                     const Importer& import, int depth) {
     const std::string css = WithoutComments(cssText);
     const std::string_view text(css);
     std::size_t at = 0;
@@ -120,6 +143,15 @@ void StyleSheet::Add(std::string_view cssText, std::vector<std::string>& skipped
         if (text[at] == '@') {
             const std::size_t semicolon = text.find(';', at);
             const std::size_t end = semicolon < open ? semicolon + 1 : BlockEnd(text, open);
+            if (semicolon < open && text.compare(at, 7, "@import") == 0 && import && depth < 8) {
+                const std::string url = ImportUrl(text.substr(at, semicolon - at));
+                const std::optional<std::string> sheet = url.empty() ? std::nullopt : import(url);
+                if (sheet) {
+                    Add(*sheet, skipped, import, depth + 1);
+                    at = end;
+                    continue;
+                }
+            }
             skipped.push_back("the at-rule '" +
                               Shorten(text.substr(at, std::min(open, semicolon) - at)) + "'");
             at = end;
@@ -144,8 +176,15 @@ void StyleSheet::Add(std::string_view cssText, std::vector<std::string>& skipped
         }
         std::vector<RuleDeclaration> declarations;
         for (const Declaration& declaration : ParseDeclarations(block)) {
-            declarations.push_back({Lowered(declaration.name), std::string(declaration.value),
-                                    declaration.important});
+            std::string name = Lowered(declaration.name);
+            // The marker shorthand as its three properties, so that each
+            // compares and cascades with what sets them one by one.
+            if (name == "marker") {
+                for (const char* longhand : {"marker-start", "marker-mid", "marker-end"})
+                    declarations.push_back({longhand, std::string(declaration.value), declaration.important});
+                continue;
+            }
+            declarations.push_back({std::move(name), std::string(declaration.value), declaration.important});
         }
         if (declarations.empty()) continue;
         const std::size_t rule = rules_.size();
@@ -221,11 +260,14 @@ std::vector<std::pair<std::string_view, CascadedValue>> StyleSheet::AllValues(
 
 void Cascade(const pugi::xml_node& element, const StyleSheet& sheet,
              std::span<const std::string_view> names, std::span<CascadedValue> values) {
-    for (std::size_t n = 0; n < names.size(); ++n) {
-        values[n] = {};
-        if (!IsPresentationAttribute(names[n]) && names[n] != "transform") continue;
-        const pugi::xml_attribute attribute = element.attribute(std::string(names[n]).c_str());
-        if (attribute) values[n].text = Trim(attribute.value());
+    for (std::size_t n = 0; n < names.size(); ++n) values[n] = {};
+    // One pass over the element's few attributes.
+    for (const pugi::xml_attribute attribute : element.attributes()) {
+        const std::string_view name = attribute.name();
+        for (std::size_t n = 0; n < names.size(); ++n) {
+            if (name != names[n] || (!IsPresentationAttribute(name) && name != "transform")) continue;
+            values[n].text = Trim(attribute.value());
+        }
     }
     if (!sheet.Empty()) {
         std::vector<CascadedValue> fromSheet(names.size());

@@ -1,6 +1,8 @@
 #include "formats/svg/PathData.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "formats/FloatText.h"
 #include "formats/PathText.h"
@@ -8,6 +10,41 @@
 namespace formats::svg {
 
 namespace {
+
+// An arc in centre form: the map of the unit circle onto its ellipse and the
+// angles it runs between on that circle.
+struct CentreArc {
+    Affine unit;
+    double start = 0.0, sweep = 0.0;
+};
+
+// The centre form of the arc from p0 to p, with radii scaled up when too small
+// to reach (the conversion of SVG's implementation notes).
+CentreArc Centre(Point p0, const ArcShape& shape, Point p) {
+    double rx = std::fabs(shape.rx), ry = std::fabs(shape.ry);
+    const double phi = shape.angle * std::numbers::pi / 180.0;
+    const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
+    const double hx = (p0.x - p.x) / 2, hy = (p0.y - p.y) / 2;
+    const double x1 = cosPhi * hx + sinPhi * hy, y1 = -sinPhi * hx + cosPhi * hy;
+    const double lambda = (x1 * x1) / (rx * rx) + (y1 * y1) / (ry * ry);
+    if (lambda > 1) {
+        rx *= std::sqrt(lambda);
+        ry *= std::sqrt(lambda);
+    }
+    const double num = rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1;
+    const double den = rx * rx * y1 * y1 + ry * ry * x1 * x1;
+    double coef = den > 0 ? std::sqrt(std::max(0.0, num / den)) : 0.0;
+    if (shape.large == shape.sweep) coef = -coef;
+    const double cx1 = coef * rx * y1 / ry, cy1 = -coef * ry * x1 / rx;
+    const double cx = cosPhi * cx1 - sinPhi * cy1 + (p0.x + p.x) / 2;
+    const double cy = sinPhi * cx1 + cosPhi * cy1 + (p0.y + p.y) / 2;
+    const double start = std::atan2((y1 - cy1) / ry, (x1 - cx1) / rx);
+    const double end = std::atan2((-y1 - cy1) / ry, (-x1 - cx1) / rx);
+    double sweep = end - start;
+    if (shape.sweep && sweep < 0) sweep += 2 * std::numbers::pi;
+    if (!shape.sweep && sweep > 0) sweep -= 2 * std::numbers::pi;
+    return {{rx * cosPhi, rx * sinPhi, -ry * sinPhi, ry * cosPhi, cx, cy}, start, sweep};
+}
 
 // Collects the grammar's commands as subpaths of nodes, one per command.
 class NodeSink final : public PathSink {
@@ -26,9 +63,26 @@ public:
         CurveTo(p0 + (c - p0) * (2.0 / 3.0), p + (c - p) * (2.0 / 3.0), p);
     }
     void ArcTo(const ArcShape& shape, Point p) override {
-        // An arc to its own start is no segment at all.
-        if (Current().nodes.back().p == p) return;
-        Append({p, p, p}, {EdgeKind::kArc, shape});
+        const Point p0 = Current().nodes.back().p;
+        if (p0 == p) return;  // an arc to its own start is no segment at all
+        // A flat arc is drawn as a line.
+        if (shape.rx == 0.0 || shape.ry == 0.0) return Append({p, p, p}, {EdgeKind::kArc, shape});
+        const CentreArc arc = Centre(p0, shape, p);
+        const int pieces =
+            std::max(1, static_cast<int>(std::ceil(std::fabs(arc.sweep) / (std::numbers::pi / 2) - 1e-9)));
+        const double step = arc.sweep / pieces;
+        const double k = 4.0 / 3.0 * std::tan(step / 4.0);
+        double a = arc.start;
+        for (int i = 0; i < pieces; ++i) {
+            const double b = a + step;
+            const Point from{std::cos(a), std::sin(a)}, to{std::cos(b), std::sin(b)};
+            Current().nodes.back().out = (from + Point{-from.y, from.x} * k) * arc.unit;
+            const Point c1 = (to - Point{-to.y, to.x} * k) * arc.unit;
+            const bool last = i + 1 == pieces;
+            Append({c1, last ? p : to * arc.unit, last ? p : to * arc.unit},
+                   {last ? EdgeKind::kArc : EdgeKind::kArcInside, shape});
+            a = b;
+        }
     }
     void ClosePath() override {
         // Z right after Z closes a subpath of its own, at the same start.
@@ -89,6 +143,8 @@ void AppendEdge(const Node& from, const Node& to, const Edge& edge, std::string&
         case EdgeKind::kLine:
             out += " L";
             break;
+        case EdgeKind::kArcInside:
+            return;
         case EdgeKind::kCubic:
             out += " C";
             AppendPathPoint(AsWritten(from.out), out);
@@ -136,6 +192,42 @@ void AppendPathData(const Subpath& subpath, std::string& out) {
         if (subpath.closingEdge) AppendEdge(nodes.back(), nodes.front(), subpath.edges[0], out);
         out += " Z";
     }
+}
+
+namespace {
+
+// The edge from one node to the next when nothing else says: a line where
+// both handles sit on their anchors as written, else a cubic.
+EdgeKind PlainKind(const Node& from, const Node& to) {
+    const RealPoint out = AsWritten(from.out), p0 = AsWritten(from.p);
+    const RealPoint in = AsWritten(to.in), p1 = AsWritten(to.p);
+    return out.h == p0.h && out.v == p0.v && in.h == p1.h && in.v == p1.v ? EdgeKind::kLine
+                                                                         : EdgeKind::kCubic;
+}
+
+}  // namespace
+
+void SetPlainEdges(Subpath& subpath) {
+    const std::vector<Node>& nodes = subpath.nodes;
+    subpath.edges.assign(nodes.size(), Edge{});
+    for (std::size_t i = 1; i < nodes.size(); ++i) subpath.edges[i].kind = PlainKind(nodes[i - 1], nodes[i]);
+    subpath.closingEdge = false;
+    if (subpath.closed && nodes.size() > 1) {
+        subpath.edges[0].kind = PlainKind(nodes.back(), nodes.front());
+        subpath.closingEdge = subpath.edges[0].kind != EdgeKind::kLine;
+    }
+}
+
+bool IsPlain(const Subpath& subpath) {
+    const std::vector<Node>& nodes = subpath.nodes;
+    if (subpath.implicitStart) return false;
+    for (std::size_t i = 1; i < nodes.size(); ++i) {
+        if (subpath.edges[i].kind != PlainKind(nodes[i - 1], nodes[i])) return false;
+    }
+    const bool curvedClose = subpath.closed && nodes.size() > 1 &&
+                             PlainKind(nodes.back(), nodes.front()) != EdgeKind::kLine;
+    if (subpath.closingEdge != curvedClose) return false;
+    return !curvedClose || subpath.edges[0].kind == EdgeKind::kCubic;
 }
 
 }  // namespace formats::svg

@@ -42,7 +42,7 @@ public:
         const char* digits = first;
         if (digits != end_ && *digits == '-') ++digits;
         if (digits == end_ || !(IsDigit(*digits) || *digits == '.')) return false;
-        const auto result = FromChars(first, end_, value);
+        const auto result = formats::FromChars(first, end_, value);
         if (result.ec == std::errc::result_out_of_range || (result.ec == std::errc() && !std::isfinite(value))) {
             outOfRange = true;
             return false;

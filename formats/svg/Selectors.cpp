@@ -44,6 +44,9 @@ public:
     explicit Parser(std::string_view text) : s_(text) {}
 
     std::optional<std::vector<ComplexSelector>> List(bool nested) {
+        // Selectors nested past any real use (:not(:not(...))) are refused
+        // before they run deep on the stack.
+        if (nested && ++depth_ > kMaxNesting) return std::nullopt;
         std::vector<ComplexSelector> list;
         while (true) {
             SkipSpace();
@@ -51,7 +54,10 @@ public:
             if (!Complex(selector)) return std::nullopt;
             list.push_back(std::move(selector));
             SkipSpace();
-            if (AtEnd() || (nested && Peek() == ')')) return list;
+            if (AtEnd() || (nested && Peek() == ')')) {
+                if (nested) --depth_;
+                return list;
+            }
             if (Peek() != ',') return std::nullopt;
             ++i_;
         }
@@ -400,8 +406,10 @@ private:
         return true;
     }
 
+    static constexpr int kMaxNesting = 32;
     std::string_view s_;
     std::size_t i_ = 0;
+    int depth_ = 0;
 };
 
 pugi::xml_node ParentElement(const pugi::xml_node& node) {

@@ -58,8 +58,12 @@ double Length(const pugi::xml_node& element, const char* name, double fallback,
     if (!attribute || std::string_view(attribute.value()) == "auto") return fallback;
     double value = 0.0;
     if (!ParseLength(attribute.value(), basis, axis, value)) {
+        const LengthBasis every{1.0, 1.0, 1.0, 1.0};
+        double ignored = 0.0;
         throw ShapeError(name, std::string(name) + "=\"" + attribute.value() +
-                                   "\" is not a length (a number with a CSS unit, or none)");
+                                   (ParseLength(attribute.value(), every, axis, ignored)
+                                        ? "\" is relative to a viewport or font size the file leaves open"
+                                        : "\" is not a length (a number with a CSS unit, or none)"));
     }
     return value;
 }
@@ -109,11 +113,12 @@ bool ParseLength(std::string_view text, const LengthBasis& basis, Axis axis, dou
     if (unit == "%") {
         const double w = basis.viewportWidth, h = basis.viewportHeight;
         const double whole = axis == Axis::kX ? w : axis == Axis::kY ? h : std::sqrt((w * w + h * h) / 2);
+        if (!(w > 0 && h > 0)) return false;
         value = value * whole / 100;
         return true;
     }
     const double size = RelativeUnit(unit, basis);
-    if (size == 0.0) return false;
+    if (!(size > 0.0)) return false;  // no such unit, or what it is relative to is open
     value *= size;
     return std::isfinite(value);
 }

@@ -3,14 +3,19 @@
 #include <cmath>
 #include <memory>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 
 #include "document/InputError.h"
 #include "formats/JsonTree.h"
+#include "formats/svg/Compressed.h"
 #include "formats/svg/Css.h"
 #include "formats/svg/Entities.h"
 #include "formats/svg/Numbers.h"
@@ -80,8 +85,10 @@ std::string Named(std::string_view type) {
 }
 
 // The attributes an animation may change that the run rewrites: a path's d,
-// every geometry attribute of a shape (the shape becomes a path).
+// every geometry attribute of a shape (the shape becomes a path), and the
+// fill a new gray replaces.
 bool RunChanges(std::string_view type, std::string_view attribute) {
+    if (attribute == "fill") return true;
     if (type == "path") return attribute == "d";
     return IsShapeGeometryAttribute(type, attribute);
 }
@@ -90,6 +97,9 @@ bool IsAnimation(std::string_view type) {
     return type == "animate" || type == "set" || type == "animateMotion" ||
            type == "animateTransform" || type == "animateColor";
 }
+
+// Gzip data may unpack to this much.
+std::size_t UnzipCap(std::size_t size) { return std::max<std::size_t>(size * 64, std::size_t{256} << 20); }
 
 // An entity expansion may grow a text this far past its own size.
 std::size_t EntityCap(std::size_t size) { return std::max<std::size_t>(size * 16, std::size_t{64} << 20); }
@@ -133,9 +143,17 @@ public:
         : text_(text),
           fileName_(fileName),
           file_(file),
-          ids_(options.ids.begin(), options.ids.end()) {}
+          ids_(options.ids.begin(), options.ids.end()),
+          folder_(options.folder) {}
 
     void Read() {
+        file_.sourceBytes = text_.size();
+        file_.sourceHash = std::hash<std::string_view>{}(text_);
+        if (IsGzip(text_)) {
+            unzipped_ = Gunzip(text_, fileName_, UnzipCap(text_.size()));
+            text_ = unzipped_;
+            parsed_ = text_;
+        }
         try {
             expanded_ = std::make_unique<ExpandedText>(text_, EntityCap(text_.size()));
         } catch (const EntityError& error) {
@@ -157,13 +175,14 @@ public:
                  "the root element is <" + std::string(root.name()) +
                      ">, not <svg>; is this an SVG document?");
         }
+        ReadLinkedSheets();
         ReadStyleSheets(root);
         ReadViewport(root);
         FindAnimated();
         Context context;
         context.fontSize = file_.basis.fontSize;
         Walk(root, context, 0);
-        for (const auto& [what, first] : leftAlone_) {
+        for (const Note& first : leftAlone_) {
             file_.warnings.push_back(
                 first.place + ": warning: " + first.message +
                 (first.count > 1 ? " (" + std::to_string(first.count) + " in all)" : ""));
@@ -181,8 +200,6 @@ public:
                        : "no element has it"));
         }
         file_.asRead = PathsAsRead(file_.document);
-        file_.sourceBytes = text_.size();
-        file_.sourceHash = std::hash<std::string_view>{}(text_);
     }
 
 private:
@@ -226,14 +243,33 @@ private:
     }
 
     // Counts a fault or an element left alone under its kind; the first of
-    // each kind is told with its place and detail.
+    // each kind is told with its place and detail (what is wrong, what was done).
     void LeaveAlone(const pugi::xml_node& node, const std::string& kind,
                     const std::string& detail = "", std::size_t offset = std::string::npos) {
-        Note& note = leftAlone_[kind];
+        const auto [it, fresh] = kinds_.emplace(kind, leftAlone_.size());
+        if (fresh) leftAlone_.emplace_back();
+        Note& note = leftAlone_[it->second];
         if (note.count++ > 0) return;
         note.place = Place(offset != std::string::npos ? offset
                                                        : static_cast<std::size_t>(node.offset_debug()));
-        note.message = detail.empty() ? "left alone: " + kind : kind + ": " + detail;
+        note.message = detail.empty() ? "left alone: " + kind : detail;
+    }
+
+    // A computed font-size from its value and the parent's (0: open); false
+    // when the value is none this reader knows.
+    bool FontSize(std::string_view text, double parent, double& size) const {
+        static constexpr std::pair<std::string_view, double> kKeywords[] = {
+            {"xx-small", 9}, {"x-small", 10}, {"small", 13}, {"medium", 16},
+            {"large", 18},   {"x-large", 24}, {"xx-large", 32}, {"xxx-large", 48}};
+        for (const auto& [keyword, px] : kKeywords) {
+            if (text == keyword) return size = px, true;
+        }
+        if (text == "inherit" || text == "unset") return size = parent, parent > 0;
+        LengthBasis basis = file_.basis;
+        basis.fontSize = parent;
+        // Percentages of a font size are of the parent's.
+        if (text.back() == '%') basis.viewportWidth = basis.viewportHeight = parent;
+        return ParseLength(text, basis, Axis::kX, size) && size > 0;
     }
 
     // The root viewport and font size, for lengths relative to them.
@@ -242,9 +278,10 @@ private:
         std::vector<CascadedValue> values(std::size(kCascaded));
         Cascade(root, sheet_, kCascaded, values);
         double size = 0.0;
-        if (!values[kFontSize].text.empty() &&
-            ParseLength(values[kFontSize].text, basis, Axis::kOther, size) && size > 0) {
-            basis.fontSize = basis.rootFontSize = size;
+        basis.viewportWidth = basis.viewportHeight = 0.0;  // open until the root fixes it
+        if (!values[kFontSize].text.empty()) {
+            const bool known = FontSize(values[kFontSize].text, basis.fontSize, size);
+            basis.fontSize = basis.rootFontSize = known ? size : 0.0;
         }
         NumberScanner scan(root.attribute("viewBox").value());
         double box[4];
@@ -259,10 +296,16 @@ private:
             basis.viewportHeight = box[3];
             return;
         }
+        // Without a viewBox, absolute width and height fix it; percentages of
+        // a window do not.
         double w = 0.0, h = 0.0;
-        const LengthBasis initial;  // percentages of the window: 100 by 100
-        if (ParseLength(root.attribute("width").value(), initial, Axis::kX, w) && w > 0) basis.viewportWidth = w;
-        if (ParseLength(root.attribute("height").value(), initial, Axis::kY, h) && h > 0) basis.viewportHeight = h;
+        LengthBasis absolute = basis;
+        absolute.fontSize = absolute.rootFontSize = 0.0;
+        if (ParseLength(root.attribute("width").value(), absolute, Axis::kX, w) && w > 0 &&
+            ParseLength(root.attribute("height").value(), absolute, Axis::kY, h) && h > 0) {
+            basis.viewportWidth = w;
+            basis.viewportHeight = h;
+        }
     }
 
     // Every element an animation changes, with the attribute it changes.
@@ -300,6 +343,58 @@ private:
         return nullptr;
     }
 
+    // The text of a style sheet by a relative URL inside the folder, as a
+    // renderer reads it: no absolute paths, no way up, no other schemes.
+    std::optional<std::string> LinkedSheet(std::string_view url) const {
+        if (folder_.empty() || url.empty() || url[0] == '/' || url.find(':') != std::string_view::npos ||
+            url.find("..") != std::string_view::npos) {
+            return std::nullopt;
+        }
+        std::ifstream in(std::filesystem::path(folder_) / std::string(url), std::ios::binary);
+        if (!in) return std::nullopt;
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // The sheets <?xml-stylesheet type="text/css" href="..."?> links, before
+    // the root element.
+    void ReadLinkedSheets() {
+        const auto pseudo = [](std::string_view value, std::string_view name) -> std::string {
+            std::size_t at = 0;
+            while ((at = value.find(name, at)) != std::string_view::npos) {
+                std::size_t p = at + name.size();
+                while (p < value.size() && value[p] == ' ') ++p;
+                if (p < value.size() && value[p] == '=' && (at == 0 || value[at - 1] == ' ')) {
+                    ++p;
+                    while (p < value.size() && value[p] == ' ') ++p;
+                    if (p >= value.size() || (value[p] != '"' && value[p] != '\'')) return {};
+                    const std::size_t close = value.find(value[p], p + 1);
+                    if (close == std::string_view::npos) return {};
+                    return std::string(value.substr(p + 1, close - p - 1));
+                }
+                at = p;
+            }
+            return {};
+        };
+        for (pugi::xml_node node = file_.xml->first_child(); node; node = node.next_sibling()) {
+            if (node.type() != pugi::node_pi || std::string_view(node.name()) != "xml-stylesheet") continue;
+            const std::string_view value = node.value();
+            const std::string type = pseudo(value, "type");
+            if ((!type.empty() && type != "text/css") || pseudo(value, "alternate") == "yes") continue;
+            const std::optional<std::string> css = LinkedSheet(pseudo(value, "href"));
+            if (!css) {
+                LeaveAlone(node, "a linked style sheet that cannot be read",
+                           "the style sheet '" + pseudo(value, "href") +
+                               "' is not read; shapes written as paths may lose its style");
+                continue;
+            }
+            std::vector<std::string> skipped;
+            sheet_.Add(*css, skipped, [this](std::string_view url) { return LinkedSheet(url); });
+            for (const std::string& what : skipped) LeaveAlone(node, what + " of a linked style sheet");
+        }
+    }
+
     void ReadStyleSheets(const pugi::xml_node& root) {
         std::vector<pugi::xml_node> stack{root};
         while (!stack.empty()) {
@@ -318,7 +413,7 @@ private:
                         css += child.value();
                 }
                 std::vector<std::string> skipped;
-                sheet_.Add(css, skipped);
+                sheet_.Add(css, skipped, [this](std::string_view url) { return LinkedSheet(url); });
                 for (const std::string& what : skipped) LeaveAlone(node, what + " of a <style>");
                 continue;
             }
@@ -346,11 +441,8 @@ private:
         }
         const std::string_view fontSize = value[kFontSize].text;
         if (!fontSize.empty()) {
-            LengthBasis basis = file_.basis;
-            basis.fontSize = parent.fontSize;
             double size = 0.0;
-            if (fontSize.back() == '%') basis.viewportWidth = basis.viewportHeight = parent.fontSize;
-            if (ParseLength(fontSize, basis, Axis::kX, size) && size > 0) context.fontSize = size;
+            context.fontSize = FontSize(fontSize, parent.fontSize, size) ? size : 0.0;
         }
         const std::string_view transform = value[kTransform].text;
         if (transform.empty()) return true;
@@ -362,8 +454,9 @@ private:
             const bool fromAttribute = attribute && transform.data() >= attribute.value() &&
                                        transform.data() <= attribute.value() + std::strlen(attribute.value());
             LeaveAlone(node, "an element with a transform that cannot be read",
-                       Named(LocalName(node)) + " and its content left as they are: " + error.what() +
-                           " (write it as e.g. translate(10 20) rotate(45))",
+                       std::string("a transform that cannot be read: ") + error.what() +
+                           " (write it as e.g. translate(10 20) rotate(45)); " + Named(LocalName(node)) +
+                           " and its content are kept as they are",
                        fromAttribute ? ValueOffset(node, "transform") + error.offset
                                      : static_cast<std::size_t>(node.offset_debug()));
             return false;
@@ -375,8 +468,9 @@ private:
             basis.fontSize = context.fontSize;
             if (!ParseTransformOrigin(origin, basis, at)) {
                 LeaveAlone(node, "an element with a transform-origin that cannot be read",
-                           Named(LocalName(node)) + " and its content left as they are: '" +
-                               std::string(origin) + "' is no position");
+                           "a transform-origin that cannot be read: '" + std::string(origin) +
+                               "' is no position; " + Named(LocalName(node)) +
+                               " and its content are kept as they are");
                 return false;
             }
             own = Affine::Translate(-at.x, -at.y) * own * Affine::Translate(at.x, at.y);
@@ -426,8 +520,8 @@ private:
                          const Context& context) {
         if (const std::string* animated = AnimatedGeometry(node, type)) {
             LeaveAlone(node, "an element whose geometry an animation changes",
-                       Named(type) + " left as it is: an animation changes its " + *animated +
-                           ", which the run would rewrite");
+                       "an animation changes the " + *animated + " of " + Named(type) +
+                           ", which the run would rewrite; the element is kept as it is");
             return;
         }
         PathGeometry geometry;
@@ -439,8 +533,8 @@ private:
                 geometry = ParsePathData(d.value());
             } catch (const PathDataError& error) {
                 LeaveAlone(node, "a <path> with bad path data",
-                           std::string("a <path> left as it is (drawn up to the fault): bad path data: ") +
-                               error.what(),
+                           std::string("bad path data: ") + error.what() +
+                               "; the <path> is kept as it is (drawn up to the fault)",
                            ValueOffset(node, "d") + error.offset);
                 return;
             }
@@ -454,7 +548,8 @@ private:
                 geometry = ShapeGeometry(node, type, basis);
             } catch (const ShapeError& error) {
                 LeaveAlone(node, Named(type) + " with an attribute that cannot be read",
-                           Named(type) + " left as it is: " + error.what(),
+                           error.what() + std::string("; the <") + std::string(type) +
+                               "> is kept as it is",
                            ValueOffset(node, error.attribute.c_str()));
                 return;
             }
@@ -467,9 +562,10 @@ private:
         for (const Subpath& subpath : geometry.subpaths) {
             if (subpath.nodes.size() > static_cast<std::size_t>(document::kMaxSegments)) {
                 LeaveAlone(node, "a path with more nodes in a subpath than the host holds",
-                           Named(type) + " left as it is: a subpath has " +
-                               std::to_string(subpath.nodes.size()) + " nodes; the host holds at most " +
-                               std::to_string(document::kMaxSegments) + " in a path");
+                           "a subpath of " + std::to_string(subpath.nodes.size()) +
+                               " nodes, where the host holds at most " +
+                               std::to_string(document::kMaxSegments) + " in a path; " + Named(type) +
+                               " is kept as it is");
                 return;
             }
             for (const Node& n : subpath.nodes) {
@@ -477,8 +573,8 @@ private:
                     const RealPoint host = HostPoint(p * context.toRoot);
                     if (!std::isfinite(host.h) || !std::isfinite(host.v)) {
                         LeaveAlone(node, "a path beyond the host's float range",
-                                   Named(type) + " left as it is: a point lies beyond the host's "
-                                                 "float range in root coordinates");
+                                   "a point beyond the host's float range in root coordinates; " +
+                                       Named(type) + " is kept as it is");
                         return;
                     }
                 }
@@ -498,8 +594,10 @@ private:
         element.artCount = static_cast<uint32_t>(geometry.subpaths.size());
         element.fontSize = static_cast<float>(context.fontSize);
         element.fillImportant = context.fillImportant;
+        element.plain = true;
         for (const Subpath& subpath : geometry.subpaths) {
             element.nodes += static_cast<uint32_t>(subpath.nodes.size());
+            element.plain = element.plain && IsPlain(subpath);
             document::Art art;
             art.selected = selected;
             art.closed = subpath.closed;
@@ -530,14 +628,17 @@ private:
     }
 
     std::string_view text_;
+    std::string unzipped_;             // the text of gzip data
     std::string_view parsed_ = text_;  // the text with its entities expanded
     std::unique_ptr<ExpandedText> expanded_;
     const std::string& fileName_;
     SvgDocumentFile& file_;
     std::set<std::string> ids_;
     std::set<std::string> foundIds_;
+    std::string folder_;
     StyleSheet sheet_;
-    std::map<std::string, Note> leftAlone_;
+    std::vector<Note> leftAlone_;                 // in the order each kind first came
+    std::map<std::string, std::size_t> kinds_;  // index in leftAlone_ by kind
     std::unordered_map<pugi::xml_node_struct*, std::vector<std::string>> animated_;
 };
 
@@ -576,6 +677,7 @@ void RestoreMarkup(SvgDocumentFile& file, std::string text, const std::string& f
     if (text.size() != file.sourceBytes || std::hash<std::string_view>{}(text) != file.sourceHash)
         throw changed();
     // Parsed in place: the tree's texts stay in the buffer, not in a copy.
+    if (IsGzip(text)) text = Gunzip(text, fileName, UnzipCap(text.size()));
     ExpandedText expanded(text, EntityCap(text.size()));
     auto markup = std::make_unique<std::string>(expanded.Expanded() ? expanded.Text() : std::move(text));
     auto xml = std::make_unique<pugi::xml_document>();

@@ -34,37 +34,32 @@ PathGeometry GeometryAsRead(const SvgDocumentFile& file, const SvgPathElement& e
 }
 
 // The element's path data with the run's anchors, in the commands it was read
-// with: the same vertices, arcs as arcs, every Z.
+// with: the same vertices, arcs as arcs, every Z. A plain element, and one
+// where the run added nodes (the topology pass joins and subdivides), is
+// written node by node, each edge an L or a C.
 std::string ElementPathData(const SvgDocumentFile& file, const SvgPathElement& element) {
     const Affine toLocal = file.transforms[element.transform].Inverse();
     const auto local = [&](const RealPoint& p) { return Point{p.h, p.v} * toLocal; };
-    PathGeometry geometry = GeometryAsRead(file, element);
-    if (geometry.subpaths.size() != element.artCount) throw std::logic_error("an element read again has other subpaths");
+    // A plain element needs no second reading: its nodes tell its edges.
+    PathGeometry geometry;
+    if (!element.plain) geometry = GeometryAsRead(file, element);
+    bool keptNodes = !element.plain && geometry.subpaths.size() == element.artCount;
+    for (std::size_t i = 0; keptNodes && i < element.artCount; ++i) {
+        keptNodes = geometry.subpaths[i].nodes.size() == file.document.art[element.firstArt + i].segments.size();
+    }
     std::string d;
+    Subpath plain;
     for (std::size_t i = 0; i < element.artCount; ++i) {
         const document::Art& art = file.document.art[element.firstArt + i];
-        Subpath& subpath = geometry.subpaths[i];
-        if (subpath.nodes.size() != art.segments.size()) {
-            // The topology pass added anchors inside edges: the edges as read
-            // no longer fit, so each is a line where its handles lie on its
-            // anchors and a cubic elsewhere (arcs included), with the closing
-            // edge drawn only where it is not straight.
-            subpath.nodes.resize(art.segments.size());
-            subpath.edges.assign(art.segments.size(), Edge{});
-            subpath.closed = art.closed;
-            subpath.closingEdge = false;
-            for (std::size_t s = 0; s < art.segments.size(); ++s) {
-                const PathSegment& from = art.segments[(s + art.segments.size() - 1) % art.segments.size()];
-                const PathSegment& to = art.segments[s];
-                const bool straight = from.out.h == from.p.h && from.out.v == from.p.v &&
-                                      to.in.h == to.p.h && to.in.v == to.p.v;
-                subpath.edges[s].kind = straight ? EdgeKind::kLine : EdgeKind::kCubic;
-                if (s == 0) subpath.closingEdge = art.closed && !straight;
-            }
-        }
+        Subpath& subpath = keptNodes ? geometry.subpaths[i] : plain;
+        subpath.nodes.resize(art.segments.size());
         for (std::size_t s = 0; s < art.segments.size(); ++s) {
             const PathSegment& segment = art.segments[s];
             subpath.nodes[s] = {local(segment.in), local(segment.p), local(segment.out)};
+        }
+        if (!keptNodes) {
+            subpath.closed = art.closed;
+            SetPlainEdges(subpath);
         }
         AppendPathData(subpath, d);
     }
@@ -74,6 +69,9 @@ std::string ElementPathData(const SvgDocumentFile& file, const SvgPathElement& e
 void WriteGeometry(const SvgDocumentFile& file, const SvgPathElement& element) {
     pugi::xml_node node = element.node;
     const std::string d = ElementPathData(file, element);
+    std::size_t nodes = 0;
+    for (std::size_t a = element.firstArt; a < element.firstArt + element.artCount; ++a)
+        nodes += file.document.art[a].segments.size();
     if (element.type == "path") {
         node.attribute("d").set_value(d.c_str());
     } else {
@@ -98,24 +96,11 @@ void WriteGeometry(const SvgDocumentFile& file, const SvgPathElement& element) {
         }
         const std::string_view name = node.name();
         node.set_name(name.substr(0, 4) == "svg:" ? "svg:path" : "path");
-        // Markers show on paths, lines and polygons, never on these three.
-        if (file.hasMarkers &&
-            (element.type == "rect" || element.type == "circle" || element.type == "ellipse")) {
-            pugi::xml_attribute style = node.attribute("style");
-            if (!style) style = node.append_attribute("style");
-            std::string text = style.value();
-            for (const char* marker : {"marker-start", "marker-mid", "marker-end"})
-                text = SetStyleProperty(text, marker, "none !important");
-            style.set_value(text.c_str());
-        }
     }
     if (node.attribute("sodipodi:type")) {
         for (const char* name : kShapeParameters) node.remove_attribute(name);
     }
-    // A node list that no longer matches: the run's topology pass added nodes.
-    std::size_t nodes = 0;
-    for (std::size_t a = element.firstArt; a < element.firstArt + element.artCount; ++a)
-        nodes += file.document.art[a].segments.size();
+    // An editor's node list no longer matches where the run added nodes.
     if (nodes != element.nodes) node.remove_attribute("sodipodi:nodetypes");
 }
 
@@ -276,6 +261,20 @@ void ApplyChanges(const SvgDocumentFile& file) {
         }
     }
     if (!before.empty()) KeepRuleValues(file, before);
+    // Markers show on paths, lines and polygons, never on rects, circles and
+    // ellipses: those written as paths get none, whatever the rules say.
+    if (!file.hasMarkers) return;
+    for (const Change& change : changes) {
+        const std::string_view type = change.element->type;
+        if (!change.moved || !(type == "rect" || type == "circle" || type == "ellipse")) continue;
+        pugi::xml_node node = change.element->node;
+        pugi::xml_attribute style = node.attribute("style");
+        if (!style) style = node.append_attribute("style");
+        std::string text = style.value();
+        for (const char* marker : {"marker", "marker-start", "marker-mid", "marker-end"})
+            text = SetStyleProperty(text, marker, "none !important");
+        style.set_value(text.c_str());
+    }
 }
 
 void Print(const SvgDocumentFile& file, pugi::xml_writer& writer) {

@@ -39,7 +39,7 @@ void HOSTAPI GetIndexString(PluginRef self, int32_t listId, int32_t index, char*
         if (id < 0 || id > 0xFFFF) return leave("no string has id " + std::to_string(id));
         std::optional<std::string> text;
         try {
-            text = FindString(*host.Resources(), static_cast<uint16_t>(id), std::nullopt);
+            text = winres::FindString(*host.Resources(), static_cast<uint16_t>(id), std::nullopt);
         } catch (const std::exception& error) {
             return leave(error.what());
         }

@@ -94,7 +94,7 @@ void HOSTAPI Activate(ItemRef item, HostBool active) {
 
 void HOSTAPI SelectAll(ItemRef item) {
     OnItem(kSelectAll, item, "", [](HostCore&, LiveItem& live) {
-        if (live.state.kind == ControlKind::EditText) live.state.textSelected = true;
+        if (live.state.kind == winres::ControlKind::EditText) live.state.textSelected = true;
     });
 }
 

@@ -1,5 +1,6 @@
 // The random suite: the host's sequence, from the seed the Host was made with.
 #include "headless/HostCore.h"
+#include "headless/RandomDraw.h"
 #include "headless/suites/SuiteList.h"
 
 namespace headless::detail {
@@ -9,10 +10,7 @@ namespace {
 constexpr Op kFloatRnd{"Random.FloatRnd", false};
 
 float HOSTAPI FloatRnd() {
-    return Infallible(kFloatRnd, {}, 0.0f, [](HostCore& host) {
-        // The top 24 bits of the engine: exact in a float and below 1.
-        return static_cast<float>(host.random() >> 8) / 16777216.0f;
-    });
+    return Infallible(kFloatRnd, {}, 0.0f, [](HostCore& host) { return DrawFloat(host.random); });
 }
 
 constexpr const Op* kOps[] = {&kFloatRnd};

@@ -12,8 +12,6 @@ const SuiteDef* const kSuites[] = {HEADLESS_ACQUIRABLE_SUITES(HEADLESS_LIST_SUIT
 
 }  // namespace
 
-std::span<const SuiteDef* const> AcquirableSuites() { return kSuites; }
-
 const SuiteDef* FindSuite(std::string_view name) {
     for (const SuiteDef* suite : kSuites)
         if (name == suite->name) return suite;

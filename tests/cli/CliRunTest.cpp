@@ -14,6 +14,7 @@
 #include "formats/DocumentJson.h"
 #include "cli/FileIO.h"
 #include "engine/FilterRun.h"
+#include "headless/HostErrors.h"
 #include "document/Mosaic.h"
 #include "support/CliRunner.h"
 #include "support/TempDir.h"
@@ -183,7 +184,7 @@ TEST(CliRun, HostErrorCodesAsText) {
         {FourCharCode('A', 'B', 'C', '\x7F'), "1094861695"},
         {FourCharCode('\xC3', 'A', 'B', 'C'), "-1019133373"},
     };
-    for (const Case& c : cases) EXPECT_EQ(engine::HostErrText(c.code), c.text) << c.code;
+    for (const Case& c : cases) EXPECT_EQ(headless::HostErrText(c.code), c.text) << c.code;
 }
 
 // --trace is how a plug-in author sees what the plug-in asked of the host;

@@ -31,9 +31,12 @@ TEST(MappedFile, AFifoIsReadOnceFromTheDescriptorItWasOpenedWith) {
     std::atomic<bool> done{false};
     std::thread writer([&] {
         const int fd = open(fifo.c_str(), O_WRONLY);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
-        close(fd);
+        EXPECT_GE(fd, 0);
+        if (fd >= 0) {
+            EXPECT_EQ(write(fd, content.data(), content.size()),
+                      static_cast<ssize_t>(content.size()));
+            close(fd);
+        }
         for (int waited = 0; waited < 40 && !done; ++waited)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (!done) close(open(fifo.c_str(), O_WRONLY | O_NONBLOCK));

@@ -19,7 +19,7 @@ const engine::LoadedPlugin& Plugin() {
 #if !defined(PELVARO_IN_PROCESS)
     options.plugin = PELVARO_MODULE_PATH;
 #endif
-    static const engine::LoadedPlugin plugin("test", options);
+    static const engine::LoadedPlugin plugin(options);
     return plugin;
 }
 

@@ -48,8 +48,10 @@ protected:
             gSuites.dialog =
                 AcquireFor<ADMDialogSuite>(message, kADMDialogSuite, kADMDialogSuiteVersion);
             gSuites.item = AcquireFor<ADMItemSuite>(message, kADMItemSuite, kADMItemSuiteVersion);
-            ASSERT_NE(gSuites.dialog, nullptr);
-            ASSERT_NE(gSuites.item, nullptr);
+            if (gSuites.dialog == nullptr || gSuites.item == nullptr) {
+                ADD_FAILURE() << "the dialog and item suites were not granted";
+                return;
+            }
             gSelf = message.self;
             result = gSuites.dialog->Modal(self == nullptr ? message.self : self, "test", dialogId,
                                            0, init, nullptr, 0);
@@ -80,6 +82,7 @@ TEST_F(DialogManager, ADialogThatCannotBeShownAnswersCancelAndSaysWhy) {
         SCOPED_TRACE(c.name);
         host_.ScriptDialog({DialogAction::Click(1)});
         EXPECT_EQ(Modal(c.self, c.dialogId, nullptr), 2);
+        ASSERT_FALSE(host_.Dialogs().empty());
         const DialogRun& run = host_.Dialogs().back();
         EXPECT_EQ(run.result, 2);
         ASSERT_EQ(run.log.size(), 1u);
@@ -95,6 +98,7 @@ TEST_F(DialogManager, ActionsOnTheWrongKindOfItemAreRefused) {
                         DialogAction::SetCheck(7, false), DialogAction::Click(2),
                         DialogAction::Click(1)});
     EXPECT_EQ(Modal(nullptr, 16000, nullptr), 2);  // Cancel has no notify proc: it closes
+    ASSERT_FALSE(host_.Dialogs().empty());
     const DialogRun& run = host_.Dialogs().back();
     EXPECT_EQ(run.refusals, (std::vector<std::string>{
                                 "typing into item 3: it is a static text, not an edit field",
@@ -109,7 +113,7 @@ TEST_F(DialogManager, ItemsOutliveNothingAndModalDoesNotNest) {
     EXPECT_EQ(Modal(nullptr, 16000, &KeepAnItem,
                     [](const DialogSuites& suites) {
                         // The dialog is gone: its items are unknown, and calls on them do nothing.
-                        ASSERT_NE(gKeptItem, nullptr);
+                        EXPECT_NE(gKeptItem, nullptr);
                         suites.item->SetFloatValue(gKeptItem, 3.0f);
                         EXPECT_EQ(suites.item->GetFloatValue(gKeptItem), 0.0f);
                         EXPECT_EQ(suites.item->GetDialog(gKeptItem), nullptr);

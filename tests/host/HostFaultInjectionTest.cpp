@@ -36,9 +36,11 @@ TEST_F(HostTest, TheNthFallibleCallFailsAndValueCallsAreNotCounted) {
         const std::vector<HostCall>& calls = host_.Calls();
         const auto failed =
             std::find_if(calls.begin(), calls.end(), [](const HostCall& c) { return c.injected; });
-        ASSERT_NE(failed, calls.end());
-        EXPECT_EQ(failed->op, "Array.InsertEntry");
-        EXPECT_EQ(failed->result, kInjected);
+        EXPECT_NE(failed, calls.end());
+        if (failed != calls.end()) {
+            EXPECT_EQ(failed->op, "Array.InsertEntry");
+            EXPECT_EQ(failed->result, kInjected);
+        }
         EXPECT_EQ(
             std::count_if(calls.begin(), calls.end(), [](const HostCall& c) { return c.injected; }),
             1);
@@ -106,9 +108,9 @@ TEST_F(HostTest, AFailedCallLeavesItsOutputsAndTheHostUntouched) {
         const ArtHandle art = Selected(s).at(0);
         const ArrayRef array = NewArray(s, {5.0f});
         DictionaryRef dict = nullptr;
-        ASSERT_EQ(s.dictionary->CreateDictionary(&dict), kNoErr);
+        EXPECT_EQ(s.dictionary->CreateDictionary(&dict), kNoErr);
         const DictKey key = s.dictionary->Key("k");
-        ASSERT_EQ(s.dictionary->SetArrayEntry(dict, key, NewArray(s, {1.0f})), kNoErr);
+        EXPECT_EQ(s.dictionary->SetArrayEntry(dict, key, NewArray(s, {1.0f})), kNoErr);
         const headless::Holdings held = host_.Held();
 
         // Each output starts as a sentinel that a failed call must not touch.

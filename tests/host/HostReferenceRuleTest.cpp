@@ -27,17 +27,17 @@ TEST_F(HostTest, AnArrayIsItsCreatorsUntilStored) {
 TEST_F(HostTest, AStoredArrayIsTheDictionarysAndGoesWithIt) {
     WithSuites([&](const Suites& s) {
         DictionaryRef dict = nullptr;
-        ASSERT_EQ(s.dictionary->CreateDictionary(&dict), kNoErr);
+        EXPECT_EQ(s.dictionary->CreateDictionary(&dict), kNoErr);
         const DictKey key = s.dictionary->Key("1.0_2.0");
         const ArrayRef array = NewArray(s, {3.0f, 4.0f});
-        ASSERT_EQ(s.dictionary->SetArrayEntry(dict, key, array), kNoErr);
+        EXPECT_EQ(s.dictionary->SetArrayEntry(dict, key, array), kNoErr);
         EXPECT_EQ(host_.Held().arrays, 0) << host_.Held().Describe();
         EXPECT_EQ(host_.Held().Describe().rfind("1 dictionary, AI Array Suite x1, ", 0), 0u)
             << host_.Held().Describe();
 
         // Fetched, it is the same array and still the dictionary's.
         ArrayRef fetched = nullptr;
-        ASSERT_EQ(s.dictionary->GetArrayEntry(dict, key, &fetched), kNoErr);
+        EXPECT_EQ(s.dictionary->GetArrayEntry(dict, key, &fetched), kNoErr);
         EXPECT_EQ(fetched, array);
         float value = 0.0f;
         EXPECT_EQ(s.array->GetRealEntry(fetched, 1, &value), kNoErr);
@@ -45,7 +45,7 @@ TEST_F(HostTest, AStoredArrayIsTheDictionarysAndGoesWithIt) {
         EXPECT_EQ(s.array->Release(fetched), headless::kNotOwnerErr);
         // Nor can it be handed over a second time, here or elsewhere.
         DictionaryRef other = nullptr;
-        ASSERT_EQ(s.dictionary->CreateDictionary(&other), kNoErr);
+        EXPECT_EQ(s.dictionary->CreateDictionary(&other), kNoErr);
         EXPECT_EQ(s.dictionary->SetArrayEntry(other, key, array), headless::kNotOwnerErr);
         EXPECT_EQ(s.dictionary->SetArrayEntry(dict, s.dictionary->Key("x"), array),
                   headless::kNotOwnerErr);
@@ -63,16 +63,16 @@ TEST_F(HostTest, AStoredArrayIsTheDictionarysAndGoesWithIt) {
 TEST_F(HostTest, ReplacingAnEntryFreesTheArrayItHeld) {
     WithSuites([&](const Suites& s) {
         DictionaryRef dict = nullptr;
-        ASSERT_EQ(s.dictionary->CreateDictionary(&dict), kNoErr);
+        EXPECT_EQ(s.dictionary->CreateDictionary(&dict), kNoErr);
         const DictKey key = s.dictionary->Key("k");
         const ArrayRef first = NewArray(s, {1.0f});
         const ArrayRef second = NewArray(s, {2.0f});
-        ASSERT_EQ(s.dictionary->SetArrayEntry(dict, key, first), kNoErr);
-        ASSERT_EQ(s.dictionary->SetArrayEntry(dict, key, second), kNoErr);
+        EXPECT_EQ(s.dictionary->SetArrayEntry(dict, key, first), kNoErr);
+        EXPECT_EQ(s.dictionary->SetArrayEntry(dict, key, second), kNoErr);
         float value = 0.0f;
         EXPECT_EQ(s.array->GetRealEntry(first, 0, &value), headless::kBadArrayErr);
         ArrayRef fetched = nullptr;
-        ASSERT_EQ(s.dictionary->GetArrayEntry(dict, key, &fetched), kNoErr);
+        EXPECT_EQ(s.dictionary->GetArrayEntry(dict, key, &fetched), kNoErr);
         EXPECT_EQ(fetched, second);
         EXPECT_EQ(s.dictionary->Release(dict), kNoErr);
     });
@@ -88,7 +88,7 @@ TEST_F(HostTest, AFailedStoreLeavesTheArrayWithItsCaller) {
         SCOPED_TRACE(c.name);
         WithSuites([&](const Suites& s) {
             DictionaryRef dict = nullptr;
-            ASSERT_EQ(s.dictionary->CreateDictionary(&dict), kNoErr);
+            EXPECT_EQ(s.dictionary->CreateDictionary(&dict), kNoErr);
             const ArrayRef array = NewArray(s, {1.0f});
             DictKey key = s.dictionary->Key("k");
             if (c.inject)

@@ -19,7 +19,7 @@
 #include "winres/StringTable.h"
 #include "winres/VersionInfo.h"
 
-using namespace headless;
+using namespace winres;
 
 namespace {
 
@@ -86,7 +86,7 @@ TEST_P(WindowsResources, LoaderFindsEveryResourceOfTheScriptByteForByte) {
 }
 
 TEST_P(WindowsResources, DeclarationReadThroughTheLoaderIsAccepted) {
-    const Declaration declaration = CheckPluginDeclaration(*module_);
+    const Declaration declaration = headless::CheckPluginDeclaration(*module_);
     EXPECT_EQ(declaration.kind, "SPEA");
     EXPECT_EQ(declaration.interfaceVersion, 2);
     EXPECT_EQ(declaration.entryPoint, "PluginMain");

@@ -250,10 +250,12 @@ TEST_F(AboutMenu, TheMenuSuiteChecksWhatItIsGiven) {
             testing_support::AcquireFor<MenuSuite>(message, kMenuSuite, kMenuSuiteVersion);
         const auto* strings = testing_support::AcquireFor<UnicodeStringSuite>(
             message, kUnicodeStringSuite, kUnicodeStringSuiteVersion);
-        ASSERT_NE(menus, nullptr);
-        ASSERT_NE(strings, nullptr);
+        if (menus == nullptr || strings == nullptr) {
+            ADD_FAILURE() << "the menu and Unicode string suites were not granted";
+            return;
+        }
         UniStringRef text = nullptr;
-        ASSERT_EQ(strings->Initialize(&text, "Item", 4, kPlatformEncoding), kNoErr);
+        EXPECT_EQ(strings->Initialize(&text, "Item", 4, kPlatformEncoding), kNoErr);
 
         MenuItemHandle item = nullptr;
         PlatformAddMenuItemData data{"About", text};
@@ -264,7 +266,7 @@ TEST_F(AboutMenu, TheMenuSuiteChecksWhatItIsGiven) {
         PlatformAddMenuItemData untitled{"About", nullptr};
         EXPECT_EQ(menus->AddMenuItem(message.self, nullptr, &untitled, 0, &item),
                   headless::kBadStringErr);
-        ASSERT_EQ(menus->AddMenuItem(message.self, "mine", &data, 0, &item), kNoErr);
+        EXPECT_EQ(menus->AddMenuItem(message.self, "mine", &data, 0, &item), kNoErr);
         strings->Destroy(&text);  // the host keeps its own copy of the text
         EXPECT_EQ(host_.MenuItem(item)->text, "Item");
 
@@ -273,11 +275,11 @@ TEST_F(AboutMenu, TheMenuSuiteChecksWhatItIsGiven) {
                   headless::kDuplicateGroupErr);
         EXPECT_EQ(menus->AddMenuGroupAsSubMenu("Mine", 0, MenuItemHandle{nullptr}, &group),
                   headless::kBadMenuItemErr);
-        ASSERT_EQ(menus->AddMenuGroupAsSubMenu("Mine", 0, item, &group), kNoErr);
+        EXPECT_EQ(menus->AddMenuGroupAsSubMenu("Mine", 0, item, &group), kNoErr);
         EXPECT_EQ(menus->AddMenuGroupAsSubMenu("Mine too", 0, item, &group),
                   headless::kHasSubMenuErr);
         int32_t count = 0;
-        ASSERT_EQ(menus->CountMenuGroups(&count), kNoErr);
+        EXPECT_EQ(menus->CountMenuGroups(&count), kNoErr);
         EXPECT_EQ(count, 2);
         EXPECT_EQ(menus->GetNthMenuGroup(2, &group), headless::kRangeErr);
         EXPECT_EQ(menus->GetNthMenuGroup(-1, &group), headless::kRangeErr);

@@ -18,7 +18,7 @@
 #include "support/PluginUnderTest.h"
 #include "support/ResourceBytes.h"
 
-using namespace headless;
+using namespace winres;
 
 namespace {
 

@@ -37,10 +37,11 @@ Document SmallMosaic() {
     return document;
 }
 
-// One message to sweep: what is done before it, and the message itself.
+// One message to sweep: what is done before it (answering the plug-in's code
+// for it, checked by the sweep), and the message itself.
 struct Scenario {
     const char* name;
-    std::function<void(Host&, PluginMainProc)> before;
+    std::function<HostErr(Host&, PluginMainProc)> before;
     std::function<HostErr(Host&, PluginMainProc)> send;
     // Further calls whose answer is not examined, by the log up to and
     // including the failed call (the last entry).
@@ -66,7 +67,7 @@ void Sweep(const Scenario& scenario) {
     {
         Document document = SmallMosaic();
         PluginHost host(document, 3);
-        scenario.before(host, plugin.entry());
+        ASSERT_EQ(scenario.before(host, plugin.entry()), kNoErr);
         host.ClearCalls();
         ASSERT_EQ(scenario.send(host, plugin.entry()), kNoErr);
         total = FallibleCount(host.Calls());
@@ -77,7 +78,7 @@ void Sweep(const Scenario& scenario) {
     for (int n = 1; n <= total; ++n) {
         Document document = SmallMosaic();
         PluginHost host(document, 3);
-        scenario.before(host, plugin.entry());
+        ASSERT_EQ(scenario.before(host, plugin.entry()), kNoErr);
         host.ClearCalls();
         host.FailNthCall(n, kInjected);
         const HostErr result = scenario.send(host, plugin.entry());
@@ -115,9 +116,10 @@ void Sweep(const Scenario& scenario) {
     }
 }
 
-void Started(Host& host, PluginMainProc entry) {
-    ASSERT_EQ(host.Startup(entry), kNoErr);
-    SetParameters(host, {6.0f, 5.0f, 95.0f, 1});
+HostErr Started(Host& host, PluginMainProc entry) {
+    const HostErr started = host.Startup(entry);
+    if (started == kNoErr) SetParameters(host, {6.0f, 5.0f, 95.0f, 1});
+    return started;
 }
 
 TEST(FaultSweep, FilterRun) {
@@ -125,22 +127,24 @@ TEST(FaultSweep, FilterRun) {
 }
 
 TEST(FaultSweep, Startup) {
-    Sweep({"Startup", [](Host&, PluginMainProc) {},
+    Sweep({"Startup", [](Host&, PluginMainProc) { return kNoErr; },
            [](Host& h, PluginMainProc e) { return h.Startup(e); }});
 }
 
 TEST(FaultSweep, GetParametersWithOK) {
     Sweep({"AI Get Parameters",
            [](Host& h, PluginMainProc e) {
-               ASSERT_EQ(h.Startup(e), kNoErr);  // the parameters handle is made in the message
+               // The parameters handle is made in the message.
+               const HostErr started = h.Startup(e);
                // A gray range typed upside down, which OK puts in order.
                h.ScriptDialog(engine::ParametersDialogScript({8.0f, 80.0f, 20.0f, 1}));
+               return started;
            },
            [](Host& h, PluginMainProc e) { return h.FilterGetParameters(e); }});
 }
 
 TEST(FaultSweep, AboutItem) {
-    Sweep({"AI Menu / AI Go", [](Host& h, PluginMainProc e) { ASSERT_EQ(h.Startup(e), kNoErr); },
+    Sweep({"AI Menu / AI Go", [](Host& h, PluginMainProc e) { return h.Startup(e); },
            [](Host& h, PluginMainProc e) {
                const auto* globals = static_cast<const PluginGlobals*>(h.Globals());
                return h.MenuGo(e, globals->aboutItem);

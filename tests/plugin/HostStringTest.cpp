@@ -50,13 +50,15 @@ protected:
         const std::function<void(MessageData&)> frame = [&](MessageData& message) {
             const void* strings = nullptr;
             const void* blocks = nullptr;
-            ASSERT_EQ(message.basic->AcquireSuite(kUnicodeStringSuite, kUnicodeStringSuiteVersion,
+            EXPECT_EQ(message.basic->AcquireSuite(kUnicodeStringSuite, kUnicodeStringSuiteVersion,
                                                   &strings),
                       kNoErr);
-            ASSERT_EQ(message.basic->AcquireSuite(kBlocksSuite, kBlocksSuiteVersion, &blocks),
+            EXPECT_EQ(message.basic->AcquireSuite(kBlocksSuite, kBlocksSuiteVersion, &blocks),
                       kNoErr);
-            body(*static_cast<const UnicodeStringSuite*>(strings),
-                 *static_cast<const BlocksSuite*>(blocks));
+            if (strings != nullptr && blocks != nullptr) {
+                body(*static_cast<const UnicodeStringSuite*>(strings),
+                     *static_cast<const BlocksSuite*>(blocks));
+            }
             message.basic->ReleaseSuite(kBlocksSuite, kBlocksSuiteVersion);
             message.basic->ReleaseSuite(kUnicodeStringSuite, kUnicodeStringSuiteVersion);
         };
@@ -248,7 +250,7 @@ TEST_F(HostString, TheSuiteDecodesStrictUtf8AndLatin1) {
             EXPECT_EQ(strings.Length(&str), c.length);
             HostByteBuffer buffer{0, nullptr};
             uint32_t count = 0;
-            ASSERT_EQ(strings.GetAs(&str, c.encoding, &buffer, &count), kNoErr);
+            EXPECT_EQ(strings.GetAs(&str, c.encoding, &buffer, &count), kNoErr);
             EXPECT_EQ(std::string(buffer.block, count), c.bytes);
             EXPECT_EQ(host_.Held().strings, 1);
             EXPECT_EQ(host_.Held().blocks, 1);  // the caller frees GetAs's block
@@ -263,7 +265,7 @@ TEST_F(HostString, TheSuiteDecodesStrictUtf8AndLatin1) {
 TEST_F(HostString, TheSuiteChecksWhatItIsGiven) {
     WithSuites([&](const UnicodeStringSuite& strings, const BlocksSuite&) {
         UniStringRef str = nullptr;
-        ASSERT_EQ(strings.Initialize(&str, "abc", 3, kPlatformEncoding), kNoErr);
+        EXPECT_EQ(strings.Initialize(&str, "abc", 3, kPlatformEncoding), kNoErr);
         EXPECT_EQ(strings.Erase(&str, 4, 1), headless::kRangeErr);
         EXPECT_EQ(strings.Erase(&str, 1, 99), kNoErr);  // a count past the end stops there
         EXPECT_EQ(strings.Length(&str), 1u);
@@ -273,7 +275,7 @@ TEST_F(HostString, TheSuiteChecksWhatItIsGiven) {
                   headless::kBadParameterErr);  // a block already there would be lost
 
         UniStringRef copy = nullptr;
-        ASSERT_EQ(strings.Assign(&copy, &str), kNoErr);  // assigning into null makes a string
+        EXPECT_EQ(strings.Assign(&copy, &str), kNoErr);  // assigning into null makes a string
         const UniStringRef stale = copy;
         strings.Destroy(&copy);
         UniStringRef gone = stale;

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "headless/RandomDraw.h"
 #include "support/Parameters.h"
 #include "support/PluginUnderTest.h"
 
@@ -204,7 +205,7 @@ TEST_F(JitterRun, UsesTheHostSequenceAtTheStatedRoundingPoints) {
     EXPECT_EQ(Run({kRange, 10.0f, 90.0f, 1}, 2024), kNoErr);
 
     std::mt19937 engine(2024);
-    auto next = [&engine] { return static_cast<float>(engine() >> 8) / 16777216.0f; };
+    auto next = [&engine] { return headless::DrawFloat(engine); };
     const float r1 = next();
     const float r2 = next();
     const float r3 = next();

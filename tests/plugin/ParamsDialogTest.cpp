@@ -83,9 +83,9 @@ TEST_F(ParamsDialog, FirstUseOpensWithTheDefaults) {
     EXPECT_TRUE(run.Opened(kOK)->hasNotifyProc);
 
     // The items are the template's, in its order, with the kinds it gives.
-    std::vector<std::pair<int32_t, headless::ControlKind>> kinds;
+    std::vector<std::pair<int32_t, winres::ControlKind>> kinds;
     for (const DialogItemState& item : run.opened) kinds.emplace_back(item.id, item.kind);
-    using K = headless::ControlKind;
+    using K = winres::ControlKind;
     EXPECT_EQ(kinds, (std::vector<std::pair<int32_t, K>>{{1, K::DefaultPushButton},
                                                          {2, K::PushButton},
                                                          {3, K::StaticText},

@@ -89,14 +89,14 @@ TEST_F(Registration, AFailedStepEndsStartupWithTheHostCode) {
 
 TEST_F(Registration, WithoutTheStringListTheCategoryAndTitleAreEmpty) {
     // The shipped resources without their STRINGTABLE blocks.
-    std::vector<headless::ResourceEntry> entries =
-        headless::LoadResFile(testing_support::PluginResourceFile()).entries();
-    const auto isString = [](const headless::ResourceEntry& entry) {
-        return entry.type == headless::ResourceId(headless::kStringType);
+    std::vector<winres::ResourceEntry> entries =
+        winres::LoadResFile(testing_support::PluginResourceFile()).entries();
+    const auto isString = [](const winres::ResourceEntry& entry) {
+        return entry.type == winres::ResourceId(winres::kStringType);
     };
     ASSERT_TRUE(std::any_of(entries.begin(), entries.end(), isString));
     entries.erase(std::remove_if(entries.begin(), entries.end(), isString), entries.end());
-    host_.LoadPlugin(std::make_shared<headless::ResourceSet>("no strings", std::move(entries)));
+    host_.LoadPlugin(std::make_shared<winres::ResourceSet>("no strings", std::move(entries)));
 
     ASSERT_EQ(host_.Startup(plugin_.entry()), kNoErr);
     const auto filters = host_.Filters();
@@ -120,7 +120,10 @@ TEST_F(Registration, TheStringListIsReadByIndexAndCutToTheBuffer) {
         testing_support::RunInMessage(host_, [&](MessageData& message) {
             const auto* basic = testing_support::AcquireFor<ADMBasicSuite>(message, kADMBasicSuite,
                                                                            kADMBasicSuiteVersion);
-            ASSERT_NE(basic, nullptr);
+            if (basic == nullptr) {
+                ADD_FAILURE() << "the ADM basic suite was not granted";
+                return;
+            }
             char buffer[70];
             std::fill(std::begin(buffer), std::end(buffer), '#');
             basic->GetIndexString(message.self, 16000, c.index, buffer, c.size);
@@ -135,11 +138,11 @@ TEST_F(Registration, TheStringListIsReadByIndexAndCutToTheBuffer) {
 }
 
 TEST_F(Registration, AHostRefusesAWrongDeclarationAndSendsNoMessage) {
-    std::vector<headless::ResourceEntry> entries =
-        headless::LoadResFile(testing_support::PluginResourceFile()).entries();
+    std::vector<winres::ResourceEntry> entries =
+        winres::LoadResFile(testing_support::PluginResourceFile()).entries();
     bool changed = false;
-    for (headless::ResourceEntry& entry : entries) {
-        if (!(entry.type == headless::ResourceId(headless::kPiplType))) continue;
+    for (winres::ResourceEntry& entry : entries) {
+        if (!(entry.type == winres::ResourceId(winres::kPiplType))) continue;
         // The interface version property's value, 2, becomes 3.
         const std::vector<uint8_t> version = {'s', 'r', 'v', 'i', 0, 0, 0, 0, 4, 0, 0, 0, 2};
         const auto at =
@@ -151,7 +154,7 @@ TEST_F(Registration, AHostRefusesAWrongDeclarationAndSendsNoMessage) {
     ASSERT_TRUE(changed);
     PluginHost host(document_, 1);
     try {
-        host.LoadPlugin(std::make_shared<headless::ResourceSet>("Odd.res", std::move(entries)));
+        host.LoadPlugin(std::make_shared<winres::ResourceSet>("Odd.res", std::move(entries)));
         FAIL() << "the wrong declaration was accepted";
     } catch (const headless::PluginRefused& refused) {
         EXPECT_NE(std::string(refused.what()).find("Odd.res: PiPL 16000"), std::string::npos)

@@ -27,9 +27,9 @@ uint32_t Number(const nlohmann::json& value) {
 namespace {
 
 uint16_t ClassAtom(const std::string& name) {
-    if (name == "button") return headless::kButtonClass;
-    if (name == "edit") return headless::kEditClass;
-    if (name == "static") return headless::kStaticClass;
+    if (name == "button") return winres::kButtonClass;
+    if (name == "edit") return winres::kEditClass;
+    if (name == "static") return winres::kStaticClass;
     throw std::invalid_argument("unknown dialog item class: " + name);
 }
 

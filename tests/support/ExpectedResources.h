@@ -20,7 +20,7 @@ uint32_t Number(const nlohmann::json& value);
 struct ExpectedDialogItem {
     uint16_t id;
     uint16_t atom;     // the predefined window class
-    std::string kind;  // as headless::ControlKindName names it
+    std::string kind;  // as winres::ControlKindName names it
     std::string text;
     int16_t x, y, cx, cy;
     uint32_t style;

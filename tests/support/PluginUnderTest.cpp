@@ -18,7 +18,7 @@ const char* PluginModulePath() {
 
 const char* PluginResourceFile() { return PELVARO_RES_FILE; }
 
-std::shared_ptr<const headless::ResourceSource> PluginResources() {
+std::shared_ptr<const winres::ResourceSource> PluginResources() {
 #if defined(PELVARO_IN_PROCESS)
     static const auto resources = headless::ResourcesFromFile(PluginResourceFile());
 #else

@@ -23,7 +23,7 @@ const char* PluginResourceFile();
 // The resources of the built plug-in, as the host finds them: beside the
 // module (or in it, on Windows), or, linked in, from the compiled .res file.
 // Read once per process.
-std::shared_ptr<const headless::ResourceSource> PluginResources();
+std::shared_ptr<const winres::ResourceSource> PluginResources();
 
 // A fresh load of the plug-in; a module is unloaded with it, so every test
 // starts from a plug-in with no state.

@@ -12,7 +12,7 @@
 #include "winres/ResFile.h"
 #include "support/ResourceBytes.h"
 
-using namespace headless;
+using namespace winres;
 
 namespace {
 

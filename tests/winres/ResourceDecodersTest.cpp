@@ -10,10 +10,11 @@
 #include "winres/DialogTemplate.h"
 #include "winres/ResourceError.h"
 #include "winres/StringTable.h"
+#include "winres/Utf16.h"
 #include "winres/VersionInfo.h"
 #include "support/ResourceBytes.h"
 
-using namespace headless;
+using namespace winres;
 
 namespace {
 
@@ -77,6 +78,32 @@ TEST(ResourceDecoders, RefuseBadBytesNamingResourceOffsetAndFault) {
         } catch (const ResourceError& error) {
             EXPECT_EQ(std::string(error.what()), std::string("Pelvaro.res: ") + bad.message);
         }
+    }
+}
+
+// Resource names given in UTF-8 become UTF-16; what does not decode becomes
+// one U+FFFD per bad lead byte, per sequence cut short, or per whole
+// sequence that decodes to a value UTF-8 may not carry.
+TEST(ResourceText, Utf8ToUtf16ReplacesWhatDoesNotDecode) {
+    struct Case {
+        const char* what;
+        std::string utf8;
+        std::u16string utf16;
+    };
+    const Case cases[] = {
+        {"ASCII and two-byte", "a\xC3\xA9", u"a\u00E9"},
+        {"four-byte: a surrogate pair", "\xF0\x9F\x98\x80", u"\xD83D\xDE00"},
+        {"stray continuation", "a\x80z", u"a\uFFFDz"},
+        {"cut short at the end", "x\xE2\x82", u"x\uFFFD\uFFFD"},
+        {"broken by an ASCII byte", "\xE2\x82z", u"\uFFFD\uFFFDz"},
+        {"overlong", "\xC0\xAFx", u"\uFFFDx"},
+        {"surrogate", "\xED\xA0\x80x", u"\uFFFDx"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80x", u"\uFFFDx"},
+        {"lead byte 0xF8", "\xF8x", u"\uFFFDx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Utf16FromUtf8(c.utf8), c.utf16);
     }
 }
 

@@ -38,7 +38,8 @@ template <class Entry>
 void SortByCell(std::vector<Entry>& entries, uint64_t largestX, uint64_t largestY) {
     constexpr int kDigitBits = 12;
     constexpr uint64_t kDigitMask = (uint64_t{1} << kDigitBits) - 1;
-    std::vector<Entry> sorted(entries.size());
+    std::vector<Entry> sorted;
+    sorted.resize(entries.size());
     std::vector<std::size_t> start(std::size_t{1} << kDigitBits);
     const auto sortBy = [&](auto key, uint64_t largest) {
         for (int shift = 0; shift < 64 && (largest >> shift) != 0; shift += kDigitBits) {
@@ -101,5 +102,41 @@ inline const CellRun* FindCell(const std::vector<CellRun>& runs, int64_t x, int6
                                      });
     return at != runs.end() && at->x == x && at->y == y ? &*at : nullptr;
 }
+
+// Finds a cell's run in constant time where the cells' span is not much
+// larger than the count of runs (a table with one slot a cell), else by
+// binary search.
+class CellIndex {
+public:
+    explicit CellIndex(const std::vector<CellRun>& runs) : runs_(runs) {
+        if (runs.empty()) return;
+        int64_t maxY = 0;
+        for (const CellRun& run : runs) maxY = std::max(maxY, run.y);
+        const auto rows = static_cast<uint64_t>(maxY) + 1;
+        const auto columns = static_cast<uint64_t>(runs.back().x) + 1;
+        const uint64_t limit = std::max<uint64_t>(uint64_t{1} << 16, 8 * runs.size());
+        if (columns > limit || rows > limit / columns) return;
+        rows_ = rows;
+        slot_.assign(columns * rows, kNone);
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            slot_[static_cast<uint64_t>(runs[i].x) * rows + static_cast<uint64_t>(runs[i].y)] =
+                static_cast<uint32_t>(i);
+    }
+
+    // The run of cell (x, y) (counted from the origin), or null when it is empty.
+    const CellRun* Find(int64_t x, int64_t y) const {
+        if (slot_.empty()) return FindCell(runs_, x, y);
+        if (x < 0 || y < 0 || static_cast<uint64_t>(y) >= rows_) return nullptr;
+        const uint64_t at = static_cast<uint64_t>(x) * rows_ + static_cast<uint64_t>(y);
+        if (at >= slot_.size() || slot_[at] == kNone) return nullptr;
+        return &runs_[slot_[at]];
+    }
+
+private:
+    static constexpr uint32_t kNone = UINT32_MAX;
+    const std::vector<CellRun>& runs_;
+    uint64_t rows_ = 0;
+    std::vector<uint32_t> slot_;
+};
 
 }  // namespace document

@@ -2,7 +2,7 @@
 // through its out handle and the next anchor's in handle to that anchor, or a
 // straight line when both handles sit on their anchors. Lines are measured
 // and split by their length, so a point at t is t of the way along.
-// Written here rather than taken from lib2geom, which the cross builds lack.
+// Written here: the document layer depends on the host interface alone.
 #pragma once
 
 #include <array>

@@ -22,7 +22,9 @@ struct Touch {
 
 // For each anchor of a selected path and each other selected path within
 // reach of it, the nearest point of that path: at most one touch per anchor
-// and path, in document order of the anchors.
-std::vector<Touch> FindTouches(const document::Document& document, double reach);
+// and path, in document order of the anchors. Paths with an anchor within
+// tolerance of the anchor are left out: they meet at a joint.
+std::vector<Touch> FindTouches(const document::Document& document, double tolerance,
+                               double reach);
 
 }  // namespace document

@@ -27,16 +27,15 @@ public:
     // Before it loads the module it reads its resources and checks its
     // declaration, as a host does; a refusal is an InputError too.
     // The entry point is watched (PluginWatch.h): a crash or a message that
-    // runs past options.timeoutSeconds ends the process with a report that
-    // begins "pelvaro COMMAND:".
-    LoadedPlugin(const char* command, const PluginOptions& options);
+    // runs past options.timeoutSeconds goes to the front end's handler.
+    explicit LoadedPlugin(const PluginOptions& options);
 
     PluginMainProc entry() const { return entry_; }
     // The module's resources (its PiPL, dialog and strings), already checked.
-    const std::shared_ptr<const headless::ResourceSource>& resources() const { return resources_; }
+    const std::shared_ptr<const winres::ResourceSource>& resources() const { return resources_; }
 
 private:
-    std::shared_ptr<const headless::ResourceSource> resources_;
+    std::shared_ptr<const winres::ResourceSource> resources_;
     std::unique_ptr<headless::PluginModule> module_;
     PluginMainProc entry_ = nullptr;
 };
@@ -44,10 +43,6 @@ private:
 // The path of the module beside the running tool; throws InputError when
 // the tool cannot find its own directory.
 std::string DefaultPluginPath();
-
-// A host error code as text: 'STOP' when its four bytes are printable, the
-// number otherwise.
-std::string HostErrText(HostErr code);
 
 // Throws JobError when the plug-in answered message with an error code, or
 // when the host noted a problem while it ran (a dialog it could not show, a
@@ -73,7 +68,7 @@ using HostSetup = std::function<void(headless::Host&)>;
 // line, also when a message fails.
 std::string RunFilter(document::Document& document, PluginMainProc entry,
                       const JitterParams& params, uint32_t seed, const HostSetup& setup,
-                      std::shared_ptr<const headless::ResourceSource> resources,
+                      std::shared_ptr<const winres::ResourceSource> resources,
                       std::ostream* trace = nullptr);
 
 }  // namespace engine

@@ -13,7 +13,7 @@ namespace engine {
 
 struct PluginInfo {
     std::string origin;  // where the resources were read from
-    headless::Declaration declaration;
+    winres::Declaration declaration;
     std::vector<headless::FilterRecord> filters;
 };
 

@@ -27,9 +27,7 @@ struct TextPlace {
 };
 TextPlace PlaceOfByte(std::string_view text, std::size_t position);
 
-// Whether the value is a number, and its text as written (integers and
-// numbers kept as text alike).
-bool IsJsonNumber(const JsonTree& value);
+// A number's text as written (integers and numbers kept as text alike).
 std::string JsonNumberText(const JsonTree& value);
 
 // Compact JSON text of a value ("key": value separated by ", "), numbers as

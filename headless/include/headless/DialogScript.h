@@ -35,8 +35,8 @@ struct DialogAction {
 // One item of a dialog as the host holds it.
 struct DialogItemState {
     int32_t id = 0;
-    ControlKind kind = ControlKind::Other;  // from the template's class and style
-    std::string text;                       // the template's text
+    winres::ControlKind kind = winres::ControlKind::Other;  // from the template's class and style
+    std::string text;                                       // the template's text
     bool enabled = true;
     bool active = false;        // has the focus
     bool textSelected = false;  // its whole text is selected

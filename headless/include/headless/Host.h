@@ -110,9 +110,9 @@ public:
     // checks its declaration, as a host does before it runs any of the
     // plug-in's code. Throws PluginRefused naming the resources and the fault;
     // a refused plug-in is sent no message (Send throws the same refusal).
-    void LoadPlugin(std::shared_ptr<const ResourceSource> resources);
+    void LoadPlugin(std::shared_ptr<const winres::ResourceSource> resources);
     // What the declaration told the host; throws as Send does before LoadPlugin.
-    const Declaration& PluginDeclaration();
+    const winres::Declaration& PluginDeclaration();
 
     // --- Menus, filters and about boxes --------------------------------------
 
@@ -171,7 +171,6 @@ public:
     // when the process asked for it (the tests do); one host by LogCalls.
     static void LogCallsByDefault(bool on);
     void LogCalls(bool on);
-    bool LoggingCalls() const;
     // The calls logged so far; throws std::logic_error when the log is off.
     const std::vector<HostCall>& Calls() const;
     std::vector<std::string> CallNames() const;

@@ -71,10 +71,10 @@ public:
 
     // Checks the declaration in resources and keeps both; throws PluginRefused
     // and refuses every later message until a sound plug-in is loaded.
-    void LoadPlugin(std::shared_ptr<const ResourceSource> source);
+    void LoadPlugin(std::shared_ptr<const winres::ResourceSource> source);
     // The plug-in's resources, the shipped ones when none were loaded.
-    const std::shared_ptr<const ResourceSource>& Resources();
-    const Declaration& PluginDeclaration();
+    const std::shared_ptr<const winres::ResourceSource>& Resources();
+    const winres::Declaration& PluginDeclaration();
 
     template <class T>
     ObjectTable<T>& Objects() {
@@ -130,8 +130,8 @@ private:
 
     std::optional<HostErr> InjectSet(const Op& op);
 
-    std::shared_ptr<const ResourceSource> resources_;
-    std::optional<Declaration> declaration_;
+    std::shared_ptr<const winres::ResourceSource> resources_;
+    std::optional<winres::Declaration> declaration_;
     std::optional<std::string> refusal_;  // why LoadPlugin refused the plug-in
     ObjectTables objects_;
     Quarantine quarantine_;
@@ -202,23 +202,6 @@ void InfallibleVoid(const Op& op, std::string_view detail, Body&& body) {
         body(*core);
     } catch (...) {
     }
-}
-
-// An operation this host does not implement yet: logged, open to injected
-// faults, answers kNotImplementedErr.
-inline HostErr NotImplemented(const Op& op) {
-    return Fallible(op, {}, [](HostCore&) { return kNotImplementedErr; });
-}
-
-// A value-returning operation this host does not implement yet: logged,
-// answers fallback.
-template <class R>
-R NotImplementedValue(const Op& op, R fallback) {
-    return Infallible(op, {}, fallback, [fallback](HostCore&) { return fallback; });
-}
-
-inline void NotImplementedVoid(const Op& op) {
-    InfallibleVoid(op, {}, [](HostCore&) {});
 }
 
 // The text of a C string argument for the log.

@@ -34,12 +34,15 @@ constexpr HostErr kNoMenuGroupErr = FourCharCode('N', 'G', 'R', 'P');    // no g
 constexpr HostErr kDuplicateGroupErr = FourCharCode('D', 'G', 'R', 'P');  // group name taken
 constexpr HostErr kHasSubMenuErr = FourCharCode('S', 'U', 'B', 'M');      // item has a submenu
 constexpr HostErr kBadFilterErr = FourCharCode('B', 'F', 'L', 'T');       // not a filter
-constexpr HostErr kNotImplementedErr = FourCharCode('N', 'I', 'M', 'P');  // not implemented here
 constexpr HostErr kNoCurrentHostErr = FourCharCode('N', 'H', 'S', 'T');  // called outside a message
 constexpr HostErr kHostInternalErr = FourCharCode('H', 'I', 'N', 'T');   // the host itself failed
 
 // "'PARM' (bad parameter)", "0 (no error)", "0x00000007" for codes without
 // a printable form.
 std::string DescribeHostErr(HostErr code);
+
+// A code as its four characters in quotes when they print ("'STOP'"), else
+// as a decimal number ("0", "-1019133373").
+std::string HostErrText(HostErr code);
 
 }  // namespace headless

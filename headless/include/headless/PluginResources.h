@@ -23,11 +23,11 @@ public:
 };
 
 // The resources in the .res file at path. Throws PluginRefused naming it.
-std::shared_ptr<const ResourceSource> ResourcesFromFile(const std::string& path);
+std::shared_ptr<const winres::ResourceSource> ResourcesFromFile(const std::string& path);
 
 // The resources in bytes laid out as a .res file, e.g. ones built into the
 // binary; origin names them in messages. Throws PluginRefused naming origin.
-std::shared_ptr<const ResourceSource> ResourcesFromBytes(std::span<const uint8_t> bytes,
+std::shared_ptr<const winres::ResourceSource> ResourcesFromBytes(std::span<const uint8_t> bytes,
                                                          const std::string& origin);
 
 // The file beside modulePath that holds its resources where modules do not
@@ -37,10 +37,10 @@ std::string ResourceFileBeside(const std::string& modulePath);
 // The resources of the module at modulePath. On Windows the module's own,
 // read from the file as data; elsewhere those of ResourceFileBeside. Throws
 // PluginRefused naming the module when there are none or they cannot be read.
-std::shared_ptr<const ResourceSource> ResourcesForModule(const std::string& modulePath);
+std::shared_ptr<const winres::ResourceSource> ResourcesForModule(const std::string& modulePath);
 
 // The host's load-time check of the declaration in resources: what it
 // declares, or PluginRefused naming the resources, the fault and the fix.
-Declaration CheckPluginDeclaration(const ResourceSource& resources);
+winres::Declaration CheckPluginDeclaration(const winres::ResourceSource& resources);
 
 }  // namespace headless

@@ -23,8 +23,7 @@ struct SuiteDef {
     std::span<const Op* const> ops;
 };
 
-// Every suite the plug-in can acquire, by name.
-std::span<const SuiteDef* const> AcquirableSuites();
+// The suite the plug-in acquires by name, or null.
 const SuiteDef* FindSuite(std::string_view name);
 
 // The basic suite, which comes with every message instead.

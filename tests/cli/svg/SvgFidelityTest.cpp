@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -84,21 +85,24 @@ TEST(SvgFidelity, EachFixtureRendersAsBeforeAndSaysWhatItLeftAlone) {
         {"markers.svg", {"marker-mid:none !important"}, {}},
         {"vertices.svg", {" Z Z M"}, {}},
         {"entities.svg", {"style=\"fill:green\""}, {}},
+        {"linked-sheet.svg", {"fill:fuchsia !important", "fill:blue !important", "stroke-width:3 !important"}, {}},
         {"transforms.svg", {}, {}},
         {"local-faults.svg",
          {"d=\"M 10 10 L 60 10 L 60 60 L 10 60 Z L 30 x 50\"", "points=\"130,40 190,40 160,90 170\"",
           "width=\"44mmx\"", "x=\"inherit\""},
-         {"local-faults.svg:2:", "a <path> with bad path data", "(2 in all)",
-          "a <rect> with an attribute that cannot be read", "an odd count",
+         {"local-faults.svg:2:", "bad path data: ", "(2 in all)",
+          "is not a length", "an odd count",
           "a transform that cannot be read"}},
         {"units.svg", {}, {}},
         {"animation.svg", {"<circle cx=\"30\"", "<rect id=\"box\"", "d=\"M 110 10 h 40 v 40 z\""},
-         {"an animation changes its r", "(3 in all)"}},
+         {"an animation changes the r of a <circle>", "(3 in all)"}},
     };
     const bool render = HaveRenderer();
     for (const Case& c : cases) {
+        // A copy of the folder, so that the output's links resolve as the input's do.
         const testing_support::TempDir dir;
-        const std::string in = kFolder + c.file, out = dir / "out.svg";
+        std::filesystem::copy(kFolder, dir.path());
+        const std::string in = dir / c.file, out = dir / (std::string("out-") + c.file);
         std::vector<std::string> args = {in, "-o", out, "--range", "0.0002", "--no-fill", "--seed", "3"};
 #if !defined(PELVARO_IN_PROCESS)
         args.insert(args.end(), {"--plugin", PELVARO_MODULE_PATH});
@@ -125,6 +129,30 @@ TEST(SvgFidelity, PathsKeepTheirVerticesAndEveryZ) {
     ASSERT_EQ(cli::RunCommand(args, ignored, errors), 0) << errors.str();
     const std::vector<std::size_t> before = Vertices(Slurp(in)), after = Vertices(Slurp(out));
     EXPECT_EQ(after, before);
+}
+
+TEST(SvgFidelity, ArcsSubdividedStayOnTheirEllipse) {
+    // The host sees an arc as cubics along it, so subdivision cuts the curve,
+    // not its chord, and the nodes it adds are written as cubics.
+    const testing_support::TempDir dir;
+    const std::string in = dir / "in.svg", out = dir / "out.svg";
+    std::ofstream(in) << "<svg xmlns='http://www.w3.org/2000/svg'>"
+                         "<path d='M 120 100 A 20 20 0 0 1 80 100 A 20 20 0 0 1 120 100 Z'/></svg>";
+    std::vector<std::string> args = {in, "-o", out, "--range", "0", "--no-fill", "--subdivide", "5"};
+#if !defined(PELVARO_IN_PROCESS)
+    args.insert(args.end(), {"--plugin", PELVARO_MODULE_PATH});
+#endif
+    std::ostringstream ignored, errors;
+    ASSERT_EQ(cli::RunCommand(args, ignored, errors), 0) << errors.str();
+    const std::string written = Slurp(out);
+    const std::size_t d = written.find(" d=\"") + 4;
+    const auto geometry = formats::svg::ParsePathData(written.substr(d, written.find('"', d) - d));
+    ASSERT_EQ(geometry.subpaths.size(), 1u) << written;
+    const auto& nodes = geometry.subpaths[0].nodes;
+    EXPECT_GT(nodes.size(), 10u) << written;
+    for (const auto& node : nodes) {
+        EXPECT_NEAR(formats::svg::Distance(node.p, {100, 100}), 20.0, 0.01) << written;
+    }
 }
 
 }  // namespace

@@ -202,18 +202,22 @@ TEST(SvgDocument, ALocalFaultLeavesItsElementAloneWithAWarningAndTheRestIsRead) 
         const char* warning;  // a part of the one warning, with its place
     };
     const Case cases[] = {
-        {"\n<path d=\"M 0 0 L 1 x\"/>", "t.svg:2:20: warning: a <path> with bad path data: "},
+        {"\n<path d=\"M 0 0 L 1 x\"/>", "t.svg:2:20: warning: bad path data: "},
         {"<path d=\"M 0 0 L\"/>", "a command without all its numbers"},
         {"<g transform=\"translate(1 2\"><path d=\"M0 0H1\"/></g>", "a transform that cannot be read"},
         {"<path style=\"transform: rotate(1 2)\" d=\"M0 0H1\"/>", "a transform that cannot be read"},
-        {"<rect width=\"3furlongs\" height=\"1\"/>", "a <rect> left as it is: width=\"3furlongs\""},
+        {"<rect width=\"3furlongs\" height=\"1\"/>", "width=\"3furlongs\" is not a length"},
         {"<rect x=\"inherit\" width=\"3\" height=\"1\"/>", "x=\"inherit\" is not a length"},
         {"<rect width=\"44mmx\" height=\"1\"/>", "44mmx"},
         {"<polygon points=\"0 0 1\"/>", "an odd count of numbers"},
+        // The root fixes no viewport here: no viewBox, no width and height.
+        {"<rect width=\"50%\" height=\"1\"/>", "width=\"50%\" is relative to a viewport or font size"},
         {"<ellipse rx=\"2\"><animate attributeName=\"rx\" to=\"4\"/></ellipse>",
-         "an <ellipse> left as it is: an animation changes its rx"},
+         "an animation changes the rx of an <ellipse>"},
         {"<path id=\"p\" d=\"M0 0H1\"/><set href=\"#p\" attributeName=\"d\" to=\"M0 0H2\"/>",
-         "an animation changes its d"},
+         "an animation changes the d of a <path>"},
+        {"<rect width=\"2\" height=\"2\"><set attributeName=\"fill\" to=\"red\"/></rect>",
+         "an animation changes the fill of a <rect>"},
     };
     for (const Case& c : cases) {
         const formats::SvgDocumentFile file =
@@ -235,7 +239,7 @@ TEST(SvgDocument, WhatTheReaderLeavesAloneIsWarnedAboutOnceAKind) {
     std::string all;
     for (const std::string& warning : file.warnings) all += warning + "\n";
     for (const char* expected : {"<use> clone (it shows its original, moved or not) (2 in all)",
-                                 "a <text>", "an <ellipse> left as it is: cx=\"1qq\"", "(2 in all)",
+                                 "a <text>", "cx=\"1qq\" is not a length", "(2 in all)",
                                  "cannot be inverted", "the rule 'g >> path'",
                                  "the at-rule '@media print'"}) {
         EXPECT_NE(all.find(expected), std::string::npos) << expected << " in\n" << all;
@@ -283,6 +287,20 @@ TEST(SvgDocument, DoctypeEntitiesAreExpandedNotEscaped) {
     EXPECT_NE(written.find("<svg xmlns=\"http://www.w3.org/2000/svg\">"), std::string::npos)
         << written;
     EXPECT_EQ(written.find("&amp;"), std::string::npos) << written;
+}
+
+TEST(SvgDocument, GzipDataIsReadAsTheDocumentItHolds) {
+    // <svg xmlns="http://www.w3.org/2000/svg"><rect width="2" height="2"/></svg>, gzipped
+    const std::string gzip(
+        "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xb3\x29\x2e\x4b\x57\xa8\xc8\xcd\xc9\x2b\xb6\x55"
+        "\xca\x28\x29\x29\xb0\xd2\xd7\x2f\x2f\x2f\xd7\x2b\x37\xd6\xcb\x2f\x4a\xd7\x37\x32\x30\x30"
+        "\xd0\x07\xaa\x50\xb2\xb3\x29\x4a\x4d\x2e\x51\x28\xcf\x4c\x29\xc9\xb0\x55\x32\x52\x52\xc8"
+        "\x48\xcd\x4c\xcf\x28\x01\x31\xf5\xed\x6c\x40\x4a\xec\x00\x33\xab\xfd\xb9\x4a\x00\x00\x00",
+        88);
+    const formats::SvgDocumentFile file = formats::ReadDocumentSvg(gzip, "t.svgz");
+    ASSERT_EQ(file.document.art.size(), 1u);
+    EXPECT_EQ(file.document.art[0].segments.size(), 4u);
+    EXPECT_THROW(formats::ReadDocumentSvg(gzip.substr(0, 40), "t.svgz"), document::InputError);
 }
 
 TEST(SvgDocument, ElementsWithTheSvgPrefixAreRead) {

@@ -50,7 +50,7 @@ TEST(SvgPathData, EveryCommandThatDrawsIsOneNode) {
         std::vector<bool> closed;
     };
     const Case cases[] = {
-        {"M 10 0 A 10 10 0 1 1 0 -10", {2}, {false}},  // three quarters of a circle: one arc
+        {"M 10 0 A 10 10 0 1 1 0 -10", {4}, {false}},  // three quarters: three cubics to the host
         {"M0 0 L 5 0 L 0 0 Z", {2}, {true}},           // the closing edge ends on the first node
         {"M0 0 L 5 0 Z Z", {2, 1}, {true, true}},      // Z after Z: a subpath of one node
         {"M0 0 L 5 0 Z L 0 5", {2, 2}, {true, false}},

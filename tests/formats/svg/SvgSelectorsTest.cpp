@@ -43,7 +43,7 @@ TEST(SvgSelectors, MatchAsTheSelectorsGrammarSays) {
     pugi::xml_document xml;
     ASSERT_TRUE(xml.load_string(kTree));
     struct Case {
-        const char* selector;
+        std::string selector;
         const char* ids;
     };
     const Case cases[] = {
@@ -108,6 +108,12 @@ TEST(SvgSelectors, MatchAsTheSelectorsGrammarSays) {
         {"rect:frobnicate", "invalid"},
         {":nth-child(x)", "invalid"},
         {"rect, {", "invalid"},
+        {[] {
+             std::string deep;
+             for (int i = 0; i < 40; ++i) deep += ":not(";
+             return deep + "rect" + std::string(40, ')');
+         }(),
+         "invalid"},  // nested past any use
     };
     for (const Case& c : cases) EXPECT_EQ(MatchedIds(xml, c.selector), c.ids) << c.selector;
 }

@@ -14,7 +14,7 @@
 #include "winres/ResourceError.h"
 #include "winres/ResourceId.h"
 
-namespace headless {
+namespace winres {
 
 class ByteReader {
 public:
@@ -116,4 +116,4 @@ private:
     size_t pos_ = 0;
 };
 
-}  // namespace headless
+}  // namespace winres

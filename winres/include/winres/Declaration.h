@@ -11,7 +11,7 @@
 #include "winres/Pipl.h"
 #include "winres/ResourceSource.h"
 
-namespace headless {
+namespace winres {
 
 constexpr uint16_t kPiplId = 16000;
 constexpr uint32_t kPiplVendor = FourCC("ADBE");
@@ -47,4 +47,4 @@ DeclarationCheck CheckDeclaration(const Pipl& pipl, const std::string& where);
 // missing PiPL are reported as the error, not thrown.
 DeclarationCheck CheckModuleDeclaration(const ResourceSource& source);
 
-}  // namespace headless
+}  // namespace winres

@@ -12,7 +12,7 @@
 #include "winres/ResourceId.h"
 #include "winres/ResourceSource.h"
 
-namespace headless {
+namespace winres {
 
 // Predefined window class atoms of dialog items.
 constexpr uint16_t kButtonClass = 0x0080;
@@ -77,4 +77,4 @@ DialogTemplate DecodeDialog(std::span<const uint8_t> bytes, const std::string& w
 std::optional<DialogTemplate> FindDialog(const ResourceSource& source, uint16_t dialogId,
                                          std::optional<uint16_t> language);
 
-}  // namespace headless
+}  // namespace winres

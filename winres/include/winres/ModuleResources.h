@@ -14,7 +14,7 @@
 #include "winres/ResourceSource.h"
 #include "winres/VersionInfo.h"
 
-namespace headless {
+namespace winres {
 
 class ModuleResources : public ResourceSource {
 public:
@@ -59,6 +59,6 @@ private:
     std::vector<uint8_t> data_;
 };
 
-}  // namespace headless
+}  // namespace winres
 
 #endif  // _WIN32

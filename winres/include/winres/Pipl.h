@@ -10,17 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace headless {
+#include "winres/FourCC.h"
 
-// 'kind' as the integer 0x6B696E64.
-constexpr uint32_t FourCC(const char (&code)[5]) {
-    return (static_cast<uint32_t>(static_cast<uint8_t>(code[0])) << 24) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(code[1])) << 16) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(code[2])) << 8) |
-           static_cast<uint32_t>(static_cast<uint8_t>(code[3]));
-}
-// "kind", or "0x00000001" when a byte is not printable.
-std::string FourCCText(uint32_t code);
+namespace winres {
 
 struct PiplProperty {
     uint32_t vendor = 0;
@@ -49,4 +41,4 @@ struct Pipl {
 // part of data. Throws ResourceError with where and the offset on bad bytes.
 Pipl DecodePipl(std::span<const uint8_t> bytes, const std::string& where);
 
-}  // namespace headless
+}  // namespace winres

@@ -10,7 +10,7 @@
 
 #include "winres/ResourceSource.h"
 
-namespace headless {
+namespace winres {
 
 // The resources of a .res file's bytes, without the leading empty entry.
 // Throws ResourceError naming fileName and the offset of the fault.
@@ -20,4 +20,4 @@ std::vector<ResourceEntry> ParseResFile(std::span<const uint8_t> bytes,
 // Reads and parses the file at path; the set's origin is path.
 ResourceSet LoadResFile(const std::string& path);
 
-}  // namespace headless
+}  // namespace winres

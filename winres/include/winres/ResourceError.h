@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace headless {
+namespace winres {
 
 // The message reads "<where>: byte <offset>: <problem>", where is the file,
 // or the file and the resource, e.g. "Pelvaro.res: DIALOG 16000".
@@ -23,4 +23,4 @@ private:
     std::string problem_;
 };
 
-}  // namespace headless
+}  // namespace winres

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace headless {
+namespace winres {
 
 class ResourceId {
 public:
@@ -43,4 +43,4 @@ constexpr uint16_t kLangEnglishUK = 0x0809;
 // "DIALOG 16000", "PiPL 16000", "type 99 7": for error messages.
 std::string DescribeResource(const ResourceId& type, const ResourceId& name);
 
-}  // namespace headless
+}  // namespace winres

@@ -10,7 +10,7 @@
 
 #include "winres/ResourceId.h"
 
-namespace headless {
+namespace winres {
 
 class ResourceSource {
 public:
@@ -57,4 +57,4 @@ private:
     std::vector<ResourceEntry> entries_;
 };
 
-}  // namespace headless
+}  // namespace winres

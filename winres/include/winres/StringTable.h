@@ -11,7 +11,7 @@
 
 #include "winres/ResourceSource.h"
 
-namespace headless {
+namespace winres {
 
 using StringBlock = std::array<std::string, 16>;  // UTF-8; empty where absent
 
@@ -27,4 +27,4 @@ StringBlock DecodeStringBlock(std::span<const uint8_t> bytes, const std::string&
 std::optional<std::string> FindString(const ResourceSource& source, uint16_t stringId,
                                       std::optional<uint16_t> language);
 
-}  // namespace headless
+}  // namespace winres

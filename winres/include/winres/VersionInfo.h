@@ -15,7 +15,7 @@
 
 #include "winres/ResourceSource.h"
 
-namespace headless {
+namespace winres {
 
 constexpr uint32_t kFixedFileInfoSignature = 0xFEEF04BD;
 
@@ -74,10 +74,4 @@ struct VersionInfo {
 // Throws ResourceError with where and the offset on bad bytes.
 VersionInfo DecodeVersionInfo(std::span<const uint8_t> bytes, const std::string& where);
 
-// Version information versionId (1 as a rule) in language (any when none is
-// given) from source, or nullopt when there is none. Throws ResourceError on
-// bad bytes.
-std::optional<VersionInfo> FindVersionInfo(const ResourceSource& source, uint16_t versionId,
-                                           std::optional<uint16_t> language);
-
-}  // namespace headless
+}  // namespace winres

@@ -10,7 +10,7 @@
 
 #include "winres/Utf16.h"
 
-namespace headless::windows_text {
+namespace winres::windows_text {
 
 inline std::wstring Wide(const std::string& utf8) {
     const std::u16string text = Utf16FromUtf8(utf8);
@@ -35,6 +35,6 @@ inline std::string SystemReason(DWORD code) {
     return reason;
 }
 
-}  // namespace headless::windows_text
+}  // namespace winres::windows_text
 
 #endif  // _WIN32

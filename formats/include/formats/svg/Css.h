@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <pugixml.hpp>
 #include <span>
 #include <string>
@@ -32,9 +34,15 @@ struct CascadedValue {
 
 class StyleSheet {
 public:
-    // Reads the rules of one <style> element. What it cannot read (at-rules,
-    // invalid selectors) is skipped and described in skipped, one entry each.
-    void Add(std::string_view css, std::vector<std::string>& skipped);
+    // The text of the style sheet a relative URL names, or nullopt when it
+    // cannot be read; a sheet's @import rules are read with it.
+    using Importer = std::function<std::optional<std::string>(std::string_view url)>;
+
+    // Reads the rules of one style sheet. What it cannot read (other
+    // at-rules, invalid selectors) is skipped and described in skipped, one
+    // entry each.
+    void Add(std::string_view css, std::vector<std::string>& skipped, const Importer& import = {},
+             int depth = 0);
 
     // The values the matching rules give the properties names (lower case),
     // into values: the most specific rule wins, then the latest; important

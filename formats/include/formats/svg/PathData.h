@@ -1,10 +1,12 @@
 // SVG path data, read into subpaths of nodes and written back.
 //
 // Reading follows the whole path grammar: absolute and relative commands,
-// implicit repeats, compact numbers and flags. Every command that draws makes
-// one node, so the written data has the vertices the read data had: lines
-// keep their handles on their anchors, quadratics become their exact cubics,
-// arcs keep their radii and flags, and every Z is kept.
+// implicit repeats, compact numbers and flags. Every command that draws ends
+// on a node of its own: lines keep their handles on their anchors, quadratics
+// become their exact cubics, and arcs become cubics of at most 90 degrees
+// (the nodes between them mark where the arc runs). Written back, the data
+// has the commands and vertices it had: arcs are arcs again, their end points
+// moved and radii and flags kept, and every Z is kept.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +26,9 @@ struct Node {
     Point in, p, out;
 };
 
-enum class EdgeKind : uint8_t { kLine, kCubic, kArc };
+// kArcInside: a node inside an arc, where one of its cubics ends; kArc: the
+// node an arc ends on.
+enum class EdgeKind : uint8_t { kLine, kCubic, kArcInside, kArc };
 
 // How the path reaches a node from the node before it.
 struct Edge {
@@ -57,7 +61,18 @@ struct PathDataError : std::runtime_error {
 PathGeometry ParsePathData(std::string_view data);
 
 // Appends the absolute text of a subpath: M (unless it began without one),
-// then per edge L, C or A, then the closing edge and Z as read.
+// then per edge L, C or A (the nodes inside an arc are not written), then the
+// closing edge and Z as read.
 void AppendPathData(const Subpath& subpath, std::string& out);
+
+// The edges of a subpath whose nodes are all its own (no command structure
+// read): L where both handles sit on their anchors, else C; a closing edge
+// only where it is a curve.
+void SetPlainEdges(Subpath& subpath);
+
+// True when SetPlainEdges gives the subpath the edges it was read with (no
+// arcs, no Z after Z, no straight closing edge drawn before Z), so that its
+// nodes alone tell how to write it.
+bool IsPlain(const Subpath& subpath);
 
 }  // namespace formats::svg

@@ -25,7 +25,8 @@ struct ShapeError : std::runtime_error {
 };
 
 // What relative lengths are relative to: the element's font size, the root
-// element's, and the size of the viewport.
+// element's, and the size of the viewport; 0 where the file leaves it open
+// (lengths relative to it are then none).
 struct LengthBasis {
     double fontSize = 16.0, rootFontSize = 16.0;
     double viewportWidth = 100.0, viewportHeight = 100.0;

@@ -28,6 +28,10 @@ struct SvgReadOptions {
     // The ids of the selected elements (a group's id selects every path in
     // it). Empty: every path a person could select in an editor.
     std::vector<std::string> ids;
+    // The folder the style sheets a document links (<?xml-stylesheet?>,
+    // @import) are read from, by relative URLs that stay inside it; empty:
+    // none is read.
+    std::string folder;
 };
 
 // An element that became paths of the host: its subpaths are the paths
@@ -40,9 +44,10 @@ struct SvgPathElement {
     std::size_t firstArt = 0;
     uint32_t artCount = 0;
     uint32_t transform = 0;      // index in SvgDocumentFile::transforms
-    uint32_t nodes = 0;          // anchors of all its paths as read
     float fontSize = 16.0f;      // what its em lengths are relative to
+    uint32_t nodes = 0;          // anchors of all its paths as read
     bool fillImportant = false;  // its fill comes from an !important declaration
+    bool plain = false;          // its nodes alone tell how to write it (IsPlain)
 };
 
 struct SvgDocumentFile {
