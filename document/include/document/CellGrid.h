@@ -117,10 +117,11 @@ public:
         const uint64_t limit = std::max<uint64_t>(uint64_t{1} << 16, 8 * runs.size());
         if (columns > limit || rows > limit / columns) return;
         rows_ = rows;
-        slot_.assign(columns * rows, kNone);
+        // At most limit slots, so the count fits a 32-bit size_t too.
+        slot_.assign(static_cast<std::size_t>(columns * rows), kNone);
         for (std::size_t i = 0; i < runs.size(); ++i)
-            slot_[static_cast<uint64_t>(runs[i].x) * rows + static_cast<uint64_t>(runs[i].y)] =
-                static_cast<uint32_t>(i);
+            slot_[static_cast<std::size_t>(static_cast<uint64_t>(runs[i].x) * rows +
+                                           static_cast<uint64_t>(runs[i].y))] = static_cast<uint32_t>(i);
     }
 
     // The run of cell (x, y) (counted from the origin), or null when it is empty.
@@ -128,8 +129,8 @@ public:
         if (slot_.empty()) return FindCell(runs_, x, y);
         if (x < 0 || y < 0 || static_cast<uint64_t>(y) >= rows_) return nullptr;
         const uint64_t at = static_cast<uint64_t>(x) * rows_ + static_cast<uint64_t>(y);
-        if (at >= slot_.size() || slot_[at] == kNone) return nullptr;
-        return &runs_[slot_[at]];
+        if (at >= slot_.size() || slot_[static_cast<std::size_t>(at)] == kNone) return nullptr;
+        return &runs_[slot_[static_cast<std::size_t>(at)]];
     }
 
 private:
