@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
         }
     }
     const std::string text = formats::WriteDocumentJson(bench::BrickMap(anchors));
-    const engine::LoadedPlugin plugin("bench", engine::PluginOptions{});
+    const engine::LoadedPlugin plugin(engine::PluginOptions{});
     document::TopologyOptions options;
     options.join = true;
     options.subdivide = subdivide;
