@@ -297,10 +297,22 @@ TEST(SvgDocument, GzipDataIsReadAsTheDocumentItHolds) {
         "\xd0\x07\xaa\x50\xb2\xb3\x29\x4a\x4d\x2e\x51\x28\xcf\x4c\x29\xc9\xb0\x55\x32\x52\x52\xc8"
         "\x48\xcd\x4c\xcf\x28\x01\x31\xf5\xed\x6c\x40\x4a\xec\x00\x33\xab\xfd\xb9\x4a\x00\x00\x00",
         88);
+#if defined(PELVARO_GZIP)
     const formats::SvgDocumentFile file = formats::ReadDocumentSvg(gzip, "t.svgz");
     ASSERT_EQ(file.document.art.size(), 1u);
     EXPECT_EQ(file.document.art[0].segments.size(), 4u);
     EXPECT_THROW(formats::ReadDocumentSvg(gzip.substr(0, 40), "t.svgz"), document::InputError);
+#else
+    // The cross and WebAssembly builds have no zlib: they refuse it, saying how to read it.
+    try {
+        (void)formats::ReadDocumentSvg(gzip, "t.svgz");
+        ADD_FAILURE() << "gzip data read by a build without zlib";
+    } catch (const document::InputError& error) {
+        EXPECT_NE(std::string(error.what()).find("t.svgz: gzip-compressed SVG"), std::string::npos)
+            << error.what();
+        EXPECT_NE(std::string(error.what()).find("unpack it with gunzip first"), std::string::npos);
+    }
+#endif
 }
 
 TEST(SvgDocument, ElementsWithTheSvgPrefixAreRead) {
