@@ -101,7 +101,8 @@ TEST(SvgFidelity, EachFixtureRendersAsBeforeAndSaysWhatItLeftAlone) {
     for (const Case& c : cases) {
         // A copy of the folder, so that the output's links resolve as the input's do.
         const testing_support::TempDir dir;
-        std::filesystem::copy(kFolder, dir.path());
+        // Named without its trailing slash, which Windows refuses for a folder.
+        std::filesystem::copy(std::filesystem::path(kFolder).parent_path(), dir.path());
         const std::string in = dir / c.file, out = dir / (std::string("out-") + c.file);
         std::vector<std::string> args = {in, "-o", out, "--range", "0.0002", "--no-fill", "--seed", "3"};
 #if !defined(PELVARO_IN_PROCESS)
