@@ -8,20 +8,11 @@
 #include "document/InputError.h"
 #include "engine/DialogDescription.h"
 #include "engine/Failure.h"
-#include "engine/FilterRun.h"
 #include "engine/Job.h"
 #include "engine/JobError.h"
+#include "support/EnginePlugin.h"
 
 namespace {
-
-const engine::LoadedPlugin& Plugin() {
-    engine::PluginOptions options;
-#if !defined(PELVARO_IN_PROCESS)
-    options.plugin = PELVARO_MODULE_PATH;
-#endif
-    static const engine::LoadedPlugin plugin(options);
-    return plugin;
-}
 
 TEST(DialogDescription, GivesEachFieldWithItsLabelLimitsAndDefault) {
     struct Expected {
@@ -37,7 +28,8 @@ TEST(DialogDescription, GivesEachFieldWithItsLabelLimitsAndDefault) {
         {"grayMin", "gray min.", false, 0.0f, 100.0f, 5.0f, false},
         {"grayMax", "gray max.", false, 0.0f, 100.0f, 95.0f, false},
     };
-    const engine::DialogDescription dialog = engine::DescribeDialog(Plugin());
+    const engine::DialogDescription dialog =
+        engine::DescribeDialog(testing_support::EnginePlugin());
     EXPECT_EQ(dialog.title, "Pelvaro");
     ASSERT_EQ(dialog.fields.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -64,9 +56,11 @@ TEST(DialogDescription, LeavesNothingHeldAndARunAfterItIsUnchanged) {
     const std::string text = R"({"art": [{"segments": [{"p": [0, 0]}, {"p": [10, 0]}]}]})";
     engine::FilterOptions options;
     options.seed = 5;
-    const engine::JobResult before = engine::RunJob(text, "a.json", {}, {}, {}, Plugin(), options);
-    (void)engine::DescribeDialog(Plugin());
-    const engine::JobResult after = engine::RunJob(text, "a.json", {}, {}, {}, Plugin(), options);
+    const engine::JobResult before =
+        engine::RunJob(text, "a.json", {}, {}, {}, testing_support::EnginePlugin(), options);
+    (void)engine::DescribeDialog(testing_support::EnginePlugin());
+    const engine::JobResult after =
+        engine::RunJob(text, "a.json", {}, {}, {}, testing_support::EnginePlugin(), options);
     EXPECT_EQ(after.output, before.output);
     EXPECT_TRUE(after.report.held.empty()) << after.report.held;
 }

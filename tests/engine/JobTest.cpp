@@ -9,18 +9,10 @@
 #include "document/InputError.h"
 #include "engine/Job.h"
 #include "formats/DocumentJson.h"
+#include "support/EnginePlugin.h"
 #include "support/Files.h"
 
 namespace {
-
-const engine::LoadedPlugin& Plugin() {
-    engine::PluginOptions options;
-#if !defined(PELVARO_IN_PROCESS)
-    options.plugin = PELVARO_MODULE_PATH;
-#endif
-    static const engine::LoadedPlugin plugin(options);
-    return plugin;
-}
 
 // Two squares sharing an edge whose corners differ by float noise across a
 // one-decimal boundary: 249.04 and 249.05 print apart, so they move apart.
@@ -41,8 +33,9 @@ TEST(Job, ReportsJointsAsDataAndTheWeldKeepsThem) {
         std::size_t moved, split;
     };
     for (const Case c : {Case{false, 0, 2}, Case{true, 2, 0}}) {
-        const engine::JobResult result = engine::RunJob(kNoisyPair, "pair.json", std::nullopt,
-                                                        std::nullopt, {}, Plugin(), Options(c.weld));
+        const engine::JobResult result =
+            engine::RunJob(kNoisyPair, "pair.json", std::nullopt, std::nullopt, {},
+                           testing_support::EnginePlugin(), Options(c.weld));
         const engine::JointReport& joints = result.report.joints;
         EXPECT_EQ(joints.joints, 2u) << "weld " << c.weld;
         EXPECT_EQ(joints.moved, c.moved) << "weld " << c.weld;
@@ -53,8 +46,8 @@ TEST(Job, ReportsJointsAsDataAndTheWeldKeepsThem) {
 }
 
 TEST(Job, FormatsComeFromTheNameThenTheContentAndTheOutputMayDiffer) {
-    const std::string json = testing_support::ReadFile(std::string(PELVARO_FIXTURES) +
-                                                       "/small-mosaic.json");
+    const std::string json =
+        testing_support::ReadFile(std::string(PELVARO_FIXTURES) + "/small-mosaic.json");
     struct Case {
         const char* name;
         std::optional<formats::DocumentFormat> out;
@@ -67,8 +60,8 @@ TEST(Job, FormatsComeFromTheNameThenTheContentAndTheOutputMayDiffer) {
         {"mosaic.json", formats::DocumentFormat::kSvg, formats::DocumentFormat::kSvg, '<'},
     };
     for (const Case& c : cases) {
-        const engine::JobResult result = engine::RunJob(json, c.name, std::nullopt, c.out, {},
-                                                        Plugin(), Options(false));
+        const engine::JobResult result = engine::RunJob(
+            json, c.name, std::nullopt, c.out, {}, testing_support::EnginePlugin(), Options(false));
         EXPECT_EQ(result.outFormat, c.expected) << c.name;
         ASSERT_FALSE(result.output.empty()) << c.name;
         EXPECT_EQ(result.output.front(), c.first) << c.name;
@@ -79,8 +72,8 @@ TEST(Job, TheSameSeedGivesTheSameBytesAndAnotherSeedOthers) {
     const auto run = [](uint32_t seed) {
         engine::FilterOptions options = Options(false);
         options.seed = seed;
-        return engine::RunJob(kNoisyPair, "pair.json", std::nullopt, std::nullopt, {}, Plugin(),
-                              options)
+        return engine::RunJob(kNoisyPair, "pair.json", std::nullopt, std::nullopt, {},
+                              testing_support::EnginePlugin(), options)
             .output;
     };
     EXPECT_EQ(run(5), run(5));
@@ -95,16 +88,16 @@ TEST(Job, ProgressNamesEachPhaseInOrderAndCountsTheArtFiltered) {
         if (phases.empty() || phases.back() != phase) phases.emplace_back(phase);
         if (total != 0) lastTotal = total;
     };
-    engine::RunJob(kNoisyPair, "pair.json", std::nullopt, std::nullopt, {}, Plugin(),
-                   Options(false), hooks);
+    engine::RunJob(kNoisyPair, "pair.json", std::nullopt, std::nullopt, {},
+                   testing_support::EnginePlugin(), Options(false), hooks);
     EXPECT_EQ(phases, (std::vector<std::string>{"reading", "joints", "filtering", "writing"}));
     EXPECT_EQ(lastTotal, 2u);
 }
 
 TEST(Job, BadInputIsAnInputErrorNamingTheFile) {
     try {
-        engine::RunJob("{\"art\": [", "broken.json", std::nullopt, std::nullopt, {}, Plugin(),
-                       Options(false));
+        engine::RunJob("{\"art\": [", "broken.json", std::nullopt, std::nullopt, {},
+                       testing_support::EnginePlugin(), Options(false));
         FAIL() << "no error";
     } catch (const document::InputError& error) {
         EXPECT_NE(std::string(error.what()).find("broken.json"), std::string::npos) << error.what();
