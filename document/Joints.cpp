@@ -88,7 +88,8 @@ std::vector<Joint> FindJoints(const document::Document& document, double toleran
     return joints;
 }
 
-std::size_t Weld(document::Document& document, const std::vector<Joint>& joints) {
+std::size_t Weld(document::Document& document, const std::vector<Joint>& joints,
+                 std::vector<AnchorRef>* moved) {
     // Anchors numbered in document order; each group's root is its first.
     std::vector<std::size_t> first(document.art.size() + 1, 0);
     for (std::size_t a = 0; a < document.art.size(); ++a) {
@@ -110,20 +111,23 @@ std::size_t Weld(document::Document& document, const std::vector<Joint>& joints)
     for (const document::Art& art : document.art) {
         for (const PathSegment& segment : art.segments) position[n++] = segment.p;
     }
-    std::size_t moved = 0;
+    std::size_t count = 0;
     n = 0;
-    for (document::Art& art : document.art) {
-        for (PathSegment& segment : art.segments) {
+    for (uint32_t a = 0; a < document.art.size(); ++a) {
+        std::vector<PathSegment>& segments = document.art[a].segments;
+        for (uint32_t s = 0; s < segments.size(); ++s) {
+            PathSegment& segment = segments[s];
             const RealPoint target = position[root(n++)];
             if (target.h == segment.p.h && target.v == segment.p.v) continue;
             const float dx = target.h - segment.p.h, dy = target.v - segment.p.v;
             segment.p = target;
             segment.in = {segment.in.h + dx, segment.in.v + dy};
             segment.out = {segment.out.h + dx, segment.out.v + dy};
-            ++moved;
+            ++count;
+            if (moved != nullptr) moved->push_back({a, s});
         }
     }
-    return moved;
+    return count;
 }
 
 std::size_t CountSplit(const document::Document& after, const std::vector<Joint>& joints,

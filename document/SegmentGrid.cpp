@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 #include "document/CellGrid.h"
@@ -44,7 +45,7 @@ bool Selected(const document::Art& art) { return art.type == kPathArt && art.sel
 
 
 std::vector<Touch> FindTouches(const document::Document& document, double tolerance,
-                               double reach) {
+                               double reach, const std::vector<AnchorRef>* only) {
     // Every segment once, with its box widened by the reach.
     struct Measured {
         Box box;
@@ -106,12 +107,11 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
     std::vector<Touch> touches;
     std::vector<Touch> nearest;   // one anchor's, one a path
     std::vector<uint32_t> joined;  // paths with an anchor within the tolerance of it
-    for (uint32_t a = 0; a < document.art.size(); ++a) {
+    const auto look = [&](uint32_t a, uint32_t s) {
         const document::Art& art = document.art[a];
-        if (!Selected(art)) continue;
-        for (uint32_t s = 0; s < art.segments.size(); ++s) {
+        {
             const Vec p = AsVec(art.segments[s].p);
-            if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
             const int64_t cx = CellOf(p.x, width) - origin.first;
             const int64_t cy = CellOf(p.y, width) - origin.second;
             nearest.clear();
@@ -152,13 +152,34 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
                     }
                 }
             }
-            std::sort(nearest.begin(), nearest.end(),
-                      [](const Touch& x, const Touch& y) { return x.art < y.art; });
-            for (const Touch& touch : nearest) {
-                if (std::find(joined.begin(), joined.end(), touch.art) == joined.end())
-                    touches.push_back(touch);
+            std::sort(joined.begin(), joined.end());
+            joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
+            for (const uint32_t other : joined) {
+                Touch touch{{a, s}, other, 0, {}};
+                touch.atAnchor = true;
+                nearest.push_back(touch);
+            }
+            std::sort(nearest.begin(), nearest.end(), [](const Touch& x, const Touch& y) {
+                return std::tie(x.art, y.atAnchor) < std::tie(y.art, x.atAnchor);
+            });
+            // A path met at an anchor is that, and only else on the inside
+            // of a segment where it passes the anchor a second time (within
+            // the tolerance): its touch at an anchor sorts first.
+            for (std::size_t i = 0; i < nearest.size(); ++i) {
+                const bool second = i > 0 && nearest[i].art == nearest[i - 1].art;
+                if (!second || nearest[i].nearest.distance <= tolerance)
+                    touches.push_back(nearest[i]);
             }
         }
+    };
+    if (only != nullptr) {
+        for (const AnchorRef& anchor : *only)
+            if (Selected(document.art[anchor.art])) look(anchor.art, anchor.segment);
+        return touches;
+    }
+    for (uint32_t a = 0; a < document.art.size(); ++a) {
+        if (!Selected(document.art[a])) continue;
+        for (uint32_t s = 0; s < document.art[a].segments.size(); ++s) look(a, s);
     }
     return touches;
 }

@@ -16,10 +16,16 @@ namespace document {
 
 namespace {
 
-// Near misses reach this many tolerances.
+// Near misses, and borders drawn twice, reach this many tolerances.
 constexpr double kNearMissFactor = 10.0;
+// Rounds of joining at most: each finds what the one before inserted.
+constexpr int kRounds = 4;
 
 bool Selected(const document::Art& art) { return art.type == kPathArt && art.selected; }
+
+bool AnchorBefore(const AnchorRef& a, const AnchorRef& b) {
+    return std::tie(a.art, a.segment) < std::tie(b.art, b.segment);
+}
 
 bool Before(const RealPoint& a, const RealPoint& b) {
     return a.h != b.h ? a.h < b.h : a.v < b.v;
@@ -187,34 +193,107 @@ std::string TooManyAnchors(const document::Document& document, uint32_t art, std
            "path to join it)";
 }
 
-// Classifies what lies near each anchor: anchors (joints), the inside of
-// segments (contacts), or a little further (near misses); with join, inserts
-// an anchor into each segment for its contacts and welds.
-void JoinTouches(document::Document& document, const TopologyOptions& options,
-                 Topology& topology) {
-    const double tolerance = options.tolerance;
-    const std::vector<Touch> touches = FindTouches(document, tolerance, tolerance * kNearMissFactor);
+// Each anchor's touches: those of anchor n (numbered in document order) are
+// [begin[n], begin[n + 1]).
+class TouchIndex {
+public:
+    TouchIndex(const document::Document& document, const std::vector<Touch>& touches)
+        : touches_(touches), first_(document.art.size() + 1, 0) {
+        for (std::size_t a = 0; a < document.art.size(); ++a)
+            first_[a + 1] = first_[a] + document.art[a].segments.size();
+        begin_.assign(first_.back() + 1, 0);
+        for (const Touch& touch : touches) ++begin_[Number(touch.anchor) + 1];
+        for (std::size_t n = 1; n < begin_.size(); ++n) begin_[n] += begin_[n - 1];
+    }
+
+    std::span<const Touch> Of(const AnchorRef& anchor) const {
+        const std::size_t n = Number(anchor);
+        return {touches_.data() + begin_[n], touches_.data() + begin_[n + 1]};
+    }
+
+    // Whether anchor lies within the near-miss reach of path other.
+    bool Meets(const AnchorRef& anchor, uint32_t other) const {
+        const std::span<const Touch> near = Of(anchor);
+        return std::any_of(near.begin(), near.end(),
+                           [&](const Touch& t) { return t.art == other; });
+    }
+
+    // Whether anchor already is a joint: on an anchor of some other path.
+    bool Joint(const AnchorRef& anchor) const {
+        const std::span<const Touch> near = Of(anchor);
+        return std::any_of(near.begin(), near.end(), [](const Touch& t) { return t.atAnchor; });
+    }
+
+private:
+    std::size_t Number(const AnchorRef& anchor) const { return first_[anchor.art] + anchor.segment; }
+
+    const std::vector<Touch>& touches_;
+    std::vector<std::size_t> first_;  // each path's first anchor's number
+    std::vector<std::size_t> begin_;
+};
+
+// Whether an anchor further than the tolerance from another path (within
+// the near-miss reach) belongs to a border drawn twice, the two copies
+// having drifted apart (path data rounded at every relative step does that):
+// an anchor next to it on its path lies near that path too, or it is a
+// joint with a third path, where borders meet. A lone anchor near another
+// path, such as an island's tip off a coast, is not.
+bool DrawnTwice(const document::Document& document, const TouchIndex& index, const Touch& touch) {
+    const document::Art& art = document.art[touch.anchor.art];
+    const uint32_t s = touch.anchor.segment, n = static_cast<uint32_t>(art.segments.size());
+    const bool wraps = art.closed && n > 2;
+    if ((s > 0 || wraps) && index.Meets({touch.anchor.art, s == 0 ? n - 1 : s - 1}, touch.art))
+        return true;
+    if ((s + 1 < n || wraps) && index.Meets({touch.anchor.art, s + 1 == n ? 0 : s + 1}, touch.art))
+        return true;
+    return index.Joint(touch.anchor);
+}
+
+// What a round of joining found: anchors to insert into the segments they
+// lie on (by the path cut) and pairs of anchors to weld.
+struct Round {
     struct Pending {
         uint32_t segment;
         double t;
         Vec point;
-        std::size_t contact;
+        std::size_t contact;  // in the topology's contacts
     };
-    std::vector<std::vector<Pending>> pending(document.art.size());
+    std::vector<std::vector<Pending>> pending;
     std::vector<Joint> extra;  // anchors that meet a segment next to its end
+
+    explicit Round(std::size_t paths) : pending(paths) {}
+    bool Empty() const {
+        return extra.empty() && std::all_of(pending.begin(), pending.end(),
+                                            [](const auto& list) { return list.empty(); });
+    }
+};
+
+// Classifies what lies near each anchor of touches: anchors (joints), the
+// inside of segments (contacts), borders drawn twice, or a little further
+// (near misses); with join, notes in round what to insert and weld.
+void Classify(const document::Document& document, const TopologyOptions& options,
+              const std::vector<Touch>& touches, Topology& topology, Round& round) {
+    const double tolerance = options.tolerance;
+    const TouchIndex index(document, touches);
     for (const Touch& touch : touches) {
+        if (touch.atAnchor) continue;
         const RealPoint p = document.art[touch.anchor.art].segments[touch.anchor.segment].p;
         const double distance = touch.nearest.distance;
-        if (distance > tolerance) {
+        const bool beyond = distance > tolerance;
+        if (beyond && !(options.join && DrawnTwice(document, index, touch))) {
             topology.nearMisses.push_back(
                 {{touch.anchor, touch.art, touch.segment, 1, false}, distance});
             continue;
         }
+        if (beyond) ++topology.drawnTwice;
+        // How near counts for this anchor: the tolerance, or as far as a
+        // border drawn twice has drifted here.
+        const double near = std::max(tolerance, distance);
         const document::Art& other = document.art[touch.art];
         const Cubic c = SegmentOf(other, touch.segment);
         const double toStart = Distance(touch.nearest.point, c.p0);
         const double toEnd = Distance(touch.nearest.point, c.p3);
-        if (toStart <= tolerance || toEnd <= tolerance) {
+        if (toStart <= near || toEnd <= near) {
             // At an end: a joint with that anchor, which FindJoints finds
             // unless the two lie a little further apart than the tolerance.
             const uint32_t end = toStart <= toEnd ? touch.segment
@@ -223,33 +302,35 @@ void JoinTouches(document::Document& document, const TopologyOptions& options,
                                      : touch.segment + 1;
             if (Within(p, other.segments[end].p, tolerance)) continue;
             if (options.join) {
-                extra.push_back({touch.anchor, {touch.art, end}});
+                round.extra.push_back({touch.anchor, {touch.art, end}});
             } else {
                 topology.contacts.push_back({touch.anchor, touch.art, touch.segment, 1, false});
             }
             continue;
         }
-        topology.contacts.push_back({touch.anchor, touch.art, touch.segment, 1, false});
+        topology.contacts.push_back({touch.anchor, touch.art, touch.segment, 1, false, beyond});
         if (options.join) {
-            pending[touch.art].push_back(
+            round.pending[touch.art].push_back(
                 {touch.segment, touch.nearest.t, touch.nearest.point, topology.contacts.size() - 1});
         }
     }
-    if (!options.join) {
-        topology.joints = FindJoints(document, tolerance);
-        return;
-    }
-    // One new anchor for contacts whose points lie within the tolerance of
-    // each other on one segment.
+}
+
+// Inserts the round's anchors into the segments they lie on (one new anchor
+// for contacts within the tolerance of each other on one segment), keeps
+// what the topology holds numbered, and welds. Returns the anchors inserted
+// or moved: where new contacts can be.
+std::vector<AnchorRef> InsertAndWeld(document::Document& document, double tolerance,
+                                     Topology& topology, Round& round) {
     std::vector<std::vector<Cut>> cuts(document.art.size());
     std::vector<std::vector<std::size_t>> cutOf(document.art.size());  // each pending's cut
     for (uint32_t a = 0; a < document.art.size(); ++a) {
-        std::vector<Pending>& list = pending[a];
+        std::vector<Round::Pending>& list = round.pending[a];
         if (list.empty()) continue;
-        std::sort(list.begin(), list.end(), [](const Pending& x, const Pending& y) {
+        std::sort(list.begin(), list.end(), [](const Round::Pending& x, const Round::Pending& y) {
             return std::tie(x.segment, x.t) < std::tie(y.segment, y.t);
         });
-        for (const Pending& item : list) {
+        for (const Round::Pending& item : list) {
             const bool again = !cuts[a].empty() && cuts[a].back().segment == item.segment &&
                                Distance(PointAt(SegmentOf(document.art[a], item.segment),
                                                 cuts[a].back().t),
@@ -266,41 +347,68 @@ void JoinTouches(document::Document& document, const TopologyOptions& options,
         }
     }
     const Reindex reindex = ApplyCuts(document, cuts);
-    for (uint32_t a = 0; a < document.art.size(); ++a) {
-        for (std::size_t i = 0; i < pending[a].size(); ++i) {
-            SegmentContact& contact = topology.contacts[pending[a][i].contact];
-            const uint32_t added = reindex[a].cut[cutOf[a][i]];
-            contact.first = added - 1;
-            contact.count = 2;
-            contact.joined = true;
-        }
-        topology.inserted += cuts[a].size();
-    }
+    Renumber(topology, reindex);
     const auto inOrder = [](Joint joint) {
         if (std::tie(joint.b.art, joint.b.segment) < std::tie(joint.a.art, joint.a.segment))
             std::swap(joint.a, joint.b);
         return joint;
     };
-    for (Joint& joint : extra) {
+    for (Joint& joint : round.extra) {
         joint.a.segment = NewAnchor(reindex, joint.a.art, joint.a.segment);
         joint.b.segment = NewAnchor(reindex, joint.b.art, joint.b.segment);
         joint = inOrder(joint);
     }
-    const auto renumber = [&](SegmentContact& contact) {
-        contact.anchor.segment = NewAnchor(reindex, contact.anchor.art, contact.anchor.segment);
-        if (contact.joined) {
-            extra.push_back(inOrder({contact.anchor, {contact.art, contact.first + 1}}));
-        } else {
-            const uint32_t end = NewAnchor(reindex, contact.art, contact.first + 1);
-            contact.first = NewAnchor(reindex, contact.art, contact.first);
-            contact.count = end - contact.first;
+    std::vector<AnchorRef> fresh;
+    for (uint32_t a = 0; a < document.art.size(); ++a) {
+        for (std::size_t i = 0; i < round.pending[a].size(); ++i) {
+            SegmentContact& contact = topology.contacts[round.pending[a][i].contact];
+            const uint32_t added = reindex[a].cut[cutOf[a][i]];
+            contact.first = added - 1;
+            contact.count = 2;
+            contact.joined = true;
+            round.extra.push_back(inOrder({contact.anchor, {a, added}}));
         }
-    };
-    for (SegmentContact& contact : topology.contacts) renumber(contact);
-    for (NearMiss& miss : topology.nearMisses) renumber(miss.place);
+        for (const uint32_t added : reindex[a].cut) fresh.push_back({a, added});
+        topology.inserted += cuts[a].size();
+    }
+    std::vector<Joint> joints = FindJoints(document, tolerance);
+    joints.insert(joints.end(), round.extra.begin(), round.extra.end());
+    const std::size_t inserted = fresh.size();
+    topology.welded += Weld(document, joints, &fresh);
+    // An inserted anchor the weld moved is in the list twice.
+    std::inplace_merge(fresh.begin(), fresh.begin() + static_cast<std::ptrdiff_t>(inserted),
+                       fresh.end(), AnchorBefore);
+    fresh.erase(std::unique(fresh.begin(), fresh.end(),
+                            [](const AnchorRef& x, const AnchorRef& y) {
+                                return x.art == y.art && x.segment == y.segment;
+                            }),
+                fresh.end());
+    return fresh;
+}
+
+// Joins what meets within the tolerance, and borders drawn twice: rounds of
+// finding and joining, the later ones looking only around the anchors the
+// round before inserted or moved (an anchor inserted into one copy of a
+// border can lie on the other copy's segment).
+void JoinTouches(document::Document& document, const TopologyOptions& options,
+                 Topology& topology) {
+    const double tolerance = options.tolerance;
+    Round first(document.art.size());
+    Classify(document, options, FindTouches(document, tolerance, tolerance * kNearMissFactor),
+             topology, first);
+    if (!options.join) {
+        topology.joints = FindJoints(document, tolerance);
+        return;
+    }
+    std::vector<AnchorRef> fresh = InsertAndWeld(document, tolerance, topology, first);
+    for (int r = 1; r < kRounds && !fresh.empty(); ++r) {
+        Round next(document.art.size());
+        Classify(document, options, FindTouches(document, tolerance, tolerance, &fresh), topology,
+                 next);
+        if (next.Empty()) break;
+        fresh = InsertAndWeld(document, tolerance, topology, next);
+    }
     topology.joints = FindJoints(document, tolerance);
-    topology.joints.insert(topology.joints.end(), extra.begin(), extra.end());
-    topology.welded = Weld(document, topology.joints);
 }
 
 // Cuts every segment of the selected paths longer than length into equal

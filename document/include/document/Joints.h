@@ -29,8 +29,10 @@ std::vector<Joint> FindJoints(const document::Document& document, double toleran
 
 // Snaps every group of anchors joined by joints (chains included) onto the
 // position of its first anchor in document order, exactly, moving each
-// anchor's handles along. Returns how many anchors moved.
-std::size_t Weld(document::Document& document, const std::vector<Joint>& joints);
+// anchor's handles along. Returns how many anchors moved, and appends them
+// to moved (in document order) when given.
+std::size_t Weld(document::Document& document, const std::vector<Joint>& joints,
+                 std::vector<AnchorRef>* moved = nullptr);
 
 // How many of joints (found in the document before the run) lie further
 // apart than tolerance in after.

@@ -18,13 +18,17 @@ struct Touch {
     uint32_t art = 0;      // the other path
     uint32_t segment = 0;  // its segment the nearest point lies on
     Nearest nearest;       // on that segment: parameter, point, distance
+    bool atAnchor = false;  // within the tolerance of one of that path's anchors (no nearest point)
 };
 
 // For each anchor of a selected path and each other selected path within
-// reach of it, the nearest point of that path: at most one touch per anchor
-// and path, in document order of the anchors. Paths with an anchor within
-// tolerance of the anchor are left out: they meet at a joint.
+// reach of it, the nearest point of that path, in document order of the
+// anchors, then by path. A path with an anchor within tolerance of the
+// anchor gives a touch at an anchor instead (they meet at a joint), followed
+// by its nearest point elsewhere only where that is within tolerance too: the
+// path passes the anchor again.
+// With only, just those anchors (in document order) are looked at.
 std::vector<Touch> FindTouches(const document::Document& document, double tolerance,
-                               double reach);
+                               double reach, const std::vector<AnchorRef>* only = nullptr);
 
 }  // namespace document

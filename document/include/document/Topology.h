@@ -30,6 +30,7 @@ struct SegmentContact {
     uint32_t first = 0;      // its segments the anchor lies on: first, first + 1, ...
     uint32_t count = 0;
     bool joined = false;     // an anchor was inserted there and welded to it
+    bool drawnTwice = false;  // further than the tolerance: a border drawn twice that drifted
 };
 
 // A segment that two selected paths both draw: the same ends, the same
@@ -52,6 +53,9 @@ struct Topology {
     std::vector<SharedSegment> shared;
     std::size_t welded = 0;       // anchors the weld moved
     std::size_t inserted = 0;     // anchors inserted to join contacts
+    // Anchors of borders drawn twice joined although further than the
+    // tolerance from the other copy (within ten times it).
+    std::size_t drawnTwice = 0;
     std::size_t subdivided = 0;   // anchors subdivision added
     std::vector<NearMiss> nearMisses;  // in document order of the anchors
     std::vector<std::string> warnings;      // paths the pass had to leave alone, and why
