@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <tuple>
 #include <utility>
@@ -286,9 +287,10 @@ void Classify(const document::Document& document, const TopologyOptions& options
             continue;
         }
         if (beyond) ++topology.drawnTwice;
-        // How near counts for this anchor: the tolerance, or as far as a
-        // border drawn twice has drifted here.
-        const double near = std::max(tolerance, distance);
+        // How near an end of the segment counts as at it: the tolerance, or
+        // on a border drawn twice as far as the copies drift, so that the
+        // corners of one copy join the other's rather than a point beside them.
+        const double near = beyond ? tolerance * kNearMissFactor : tolerance;
         const document::Art& other = document.art[touch.art];
         const Cubic c = SegmentOf(other, touch.segment);
         const double toStart = Distance(touch.nearest.point, c.p0);
@@ -386,6 +388,56 @@ std::vector<AnchorRef> InsertAndWeld(document::Document& document, double tolera
     return fresh;
 }
 
+// Where two joined paths fold: both draw a short segment between places X
+// and Y, and a segment from a third place W, one path to X (W-X-Y) and the
+// other to Y (W-Y-X). Between the two runs from W lies a sliver that the
+// run would open (X and Y move apart); joints that weld X to Y, up to reach
+// apart. Two paths that run alike (W-X-Y both) are left as they are.
+std::vector<Joint> Folds(const document::Document& document, const std::vector<Joint>& joints,
+                         double reach) {
+    const auto same = [](const RealPoint& p, const RealPoint& q) { return p.h == q.h && p.v == q.v; };
+    // The next anchor from ref, step by step, at another position than
+    // ref's (paths repeat anchors); none past an open path's end.
+    const auto next = [&](const AnchorRef& ref, int step) -> std::optional<AnchorRef> {
+        const document::Art& art = document.art[ref.art];
+        const auto n = static_cast<int64_t>(art.segments.size());
+        const RealPoint from = art.segments[ref.segment].p;
+        int64_t s = ref.segment;
+        for (int64_t k = 1; k < n; ++k) {
+            s += step;
+            if (s < 0 || s >= n) {
+                if (!art.closed) return std::nullopt;
+                s = (s + n) % n;
+            }
+            if (!same(art.segments[static_cast<std::size_t>(s)].p, from))
+                return AnchorRef{ref.art, static_cast<uint32_t>(s)};
+        }
+        return std::nullopt;
+    };
+    const auto at = [&](const AnchorRef& ref) { return document.art[ref.art].segments[ref.segment].p; };
+    std::vector<Joint> folds;
+    for (const Joint& joint : joints) {
+        for (const auto& [a, b] : {std::pair(joint.a, joint.b), std::pair(joint.b, joint.a)}) {
+            const RealPoint x = at(a);
+            for (const int toY : {-1, 1}) {
+                // Path a: W, X, Y one way or the other.
+                const std::optional<AnchorRef> y = next(a, toY), w = next(a, -toY);
+                if (!y || !w || same(at(*w), at(*y)) ||
+                    !(Distance(AsVec(x), AsVec(at(*y))) <= reach))
+                    continue;
+                // Path b: X, Y, W.
+                for (const int step : {-1, 1}) {
+                    const std::optional<AnchorRef> yb = next(b, step);
+                    if (!yb || !same(at(*yb), at(*y))) continue;
+                    const std::optional<AnchorRef> wb = next(*yb, step);
+                    if (wb && same(at(*wb), at(*w))) folds.push_back({a, *yb});
+                }
+            }
+        }
+    }
+    return folds;
+}
+
 // Joins what meets within the tolerance, and borders drawn twice: rounds of
 // finding and joining, the later ones looking only around the anchors the
 // round before inserted or moved (an anchor inserted into one copy of a
@@ -408,6 +460,9 @@ void JoinTouches(document::Document& document, const TopologyOptions& options,
         if (next.Empty()) break;
         fresh = InsertAndWeld(document, tolerance, topology, next);
     }
+    Round folds(document.art.size());
+    folds.extra = Folds(document, FindJoints(document, tolerance), tolerance * kNearMissFactor);
+    if (!folds.Empty()) InsertAndWeld(document, tolerance, topology, folds);
     topology.joints = FindJoints(document, tolerance);
 }
 
