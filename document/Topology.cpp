@@ -12,6 +12,7 @@
 #include "document/Cubic.h"
 #include "document/PathSplit.h"
 #include "document/SegmentGrid.h"
+#include "document/Slivers.h"
 
 namespace document {
 
@@ -19,6 +20,9 @@ namespace {
 
 // Near misses, and borders drawn twice, reach this many tolerances.
 constexpr double kNearMissFactor = 10.0;
+// Slivers where two paths overlap are made one course up to this many
+// tolerances wide.
+constexpr double kSliverFactor = 50.0;
 // Rounds of joining at most: each finds what the one before inserted.
 constexpr int kRounds = 4;
 
@@ -269,6 +273,32 @@ struct Round {
     }
 };
 
+// Notes in round how touch joins: the anchor welded to an end of the other
+// path's segment when the nearest point lies within near of it, else to an
+// anchor inserted there.
+void Join(const document::Document& document, const Touch& touch, double near, bool drawnTwice,
+          Topology& topology, Round& round) {
+    const double tolerance = topology.tolerance;
+    const RealPoint p = document.art[touch.anchor.art].segments[touch.anchor.segment].p;
+    const document::Art& other = document.art[touch.art];
+    const Cubic c = SegmentOf(other, touch.segment);
+    const double toStart = Distance(touch.nearest.point, c.p0);
+    const double toEnd = Distance(touch.nearest.point, c.p3);
+    if (toStart <= near || toEnd <= near) {
+        // At an end: a joint with that anchor, which FindJoints finds
+        // unless the two lie a little further apart than the tolerance.
+        const uint32_t end = toStart <= toEnd                       ? touch.segment
+                             : touch.segment + 1 == other.segments.size() ? 0
+                                                                          : touch.segment + 1;
+        if (!Within(p, other.segments[end].p, tolerance))
+            round.extra.push_back({touch.anchor, {touch.art, end}});
+        return;
+    }
+    topology.contacts.push_back({touch.anchor, touch.art, touch.segment, 1, false, drawnTwice});
+    round.pending[touch.art].push_back(
+        {touch.segment, touch.nearest.t, touch.nearest.point, topology.contacts.size() - 1});
+}
+
 // Classifies what lies near each anchor of touches: anchors (joints), the
 // inside of segments (contacts), borders drawn twice, or a little further
 // (near misses); with join, notes in round what to insert and weld.
@@ -278,7 +308,6 @@ void Classify(const document::Document& document, const TopologyOptions& options
     const TouchIndex index(document, touches);
     for (const Touch& touch : touches) {
         if (touch.atAnchor) continue;
-        const RealPoint p = document.art[touch.anchor.art].segments[touch.anchor.segment].p;
         const double distance = touch.nearest.distance;
         const bool beyond = distance > tolerance;
         if (beyond && !(options.join && DrawnTwice(document, index, touch))) {
@@ -287,34 +316,17 @@ void Classify(const document::Document& document, const TopologyOptions& options
             continue;
         }
         if (beyond) ++topology.drawnTwice;
-        // How near an end of the segment counts as at it: the tolerance, or
-        // on a border drawn twice as far as the copies drift, so that the
-        // corners of one copy join the other's rather than a point beside them.
-        const double near = beyond ? tolerance * kNearMissFactor : tolerance;
-        const document::Art& other = document.art[touch.art];
-        const Cubic c = SegmentOf(other, touch.segment);
-        const double toStart = Distance(touch.nearest.point, c.p0);
-        const double toEnd = Distance(touch.nearest.point, c.p3);
-        if (toStart <= near || toEnd <= near) {
-            // At an end: a joint with that anchor, which FindJoints finds
-            // unless the two lie a little further apart than the tolerance.
-            const uint32_t end = toStart <= toEnd ? touch.segment
-                                 : touch.segment + 1 == other.segments.size()
-                                     ? 0
-                                     : touch.segment + 1;
-            if (Within(p, other.segments[end].p, tolerance)) continue;
-            if (options.join) {
-                round.extra.push_back({touch.anchor, {touch.art, end}});
-            } else {
-                topology.contacts.push_back({touch.anchor, touch.art, touch.segment, 1, false});
-            }
+        if (options.join) {
+            // How near an end of the segment counts as at it: on a border
+            // drawn twice as far as the copies drift, so that the corners of
+            // one copy join the other's rather than a point beside them.
+            Join(document, touch, beyond ? tolerance * kNearMissFactor : tolerance, beyond, topology,
+                 round);
             continue;
         }
-        topology.contacts.push_back({touch.anchor, touch.art, touch.segment, 1, false, beyond});
-        if (options.join) {
-            round.pending[touch.art].push_back(
-                {touch.segment, touch.nearest.t, touch.nearest.point, topology.contacts.size() - 1});
-        }
+        // Touches within the tolerance of the other path's anchors are
+        // joints (at an anchor), so this is a contact.
+        topology.contacts.push_back({touch.anchor, touch.art, touch.segment, 1, false});
     }
 }
 
@@ -463,6 +475,13 @@ void JoinTouches(document::Document& document, const TopologyOptions& options,
     Round folds(document.art.size());
     folds.extra = Folds(document, FindJoints(document, tolerance), tolerance * kNearMissFactor);
     if (!folds.Empty()) InsertAndWeld(document, tolerance, topology, folds);
+    Round slivers(document.art.size());
+    for (const Touch& touch :
+         FindSlivers(document, FindJoints(document, tolerance), tolerance * kSliverFactor)) {
+        ++topology.sliverAnchors;
+        Join(document, touch, tolerance, true, topology, slivers);
+    }
+    if (!slivers.Empty()) InsertAndWeld(document, tolerance, topology, slivers);
     topology.joints = FindJoints(document, tolerance);
 }
 
@@ -519,6 +538,7 @@ void Subdivide(document::Document& document, const TopologyOptions& options, Top
 
 Topology PrepareTopology(document::Document& document, const TopologyOptions& options) {
     Topology topology;
+    topology.tolerance = options.tolerance;
     JoinTouches(document, options, topology);
     if (options.subdivide > 0.0) Subdivide(document, options, topology);
     const Groups groups = CoincidingGroups(document, options.tolerance);

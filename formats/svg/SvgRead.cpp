@@ -601,6 +601,7 @@ private:
             document::Art art;
             art.selected = selected;
             art.closed = subpath.closed;
+            art.subpath = static_cast<uint32_t>(file_.document.art.size() - element.firstArt);
             art.style = style;
             art.segments.reserve(subpath.nodes.size());
             for (const Node& n : subpath.nodes) {

@@ -15,6 +15,9 @@ struct Art {
     int16_t type = kPathArt;  // art of other types is kept but never matched
     bool selected = true;
     bool closed = true;
+    // Its place among the subpaths of one shape (an SVG <path> drawn in
+    // several pieces): 0 begins a shape, k is the piece k arts after it.
+    uint32_t subpath = 0;
     std::vector<PathSegment> segments;  // at most kMaxSegments
     PathStyle style{};                  // fillPaint 0: no fill paint
     std::string passthrough;            // members the host does not know, kept verbatim

@@ -56,6 +56,10 @@ struct Topology {
     // Anchors of borders drawn twice joined although further than the
     // tolerance from the other copy (within ten times it).
     std::size_t drawnTwice = 0;
+    // Anchors of slivers, where two paths overlap between two joints, joined
+    // to the other path's course.
+    std::size_t sliverAnchors = 0;
+    double tolerance = 0.0;  // what the pass took for meeting
     std::size_t subdivided = 0;   // anchors subdivision added
     std::vector<NearMiss> nearMisses;  // in document order of the anchors
     std::vector<std::string> warnings;      // paths the pass had to leave alone, and why

@@ -1,0 +1,166 @@
+#include "document/Slivers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <tuple>
+
+#include "document/Cubic.h"
+
+namespace document {
+
+namespace {
+
+// A float's bits as an unsigned number in the float's order.
+uint32_t Ordered(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    if (f == 0.0f) bits = 0;  // -0 is 0
+    return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+}
+
+uint64_t Key(const RealPoint& p) { return uint64_t{Ordered(p.h)} << 32 | Ordered(p.v); }
+
+// A path's run from one joint to the next, with no joint between.
+struct Course {
+    uint64_t low, high;   // the ends' keys, lesser first
+    uint32_t art;
+    uint32_t from, count;  // anchor from and the count segments after it
+    bool reversed;         // from is the end with the greater key
+};
+
+// Whether p lies inside the shape art is a piece of (with the other
+// subpaths of its shape), by the even-odd rule over their segments (curves
+// by eight chords each; an open piece closed by a line, as a fill closes it).
+bool Inside(const document::Document& document, uint32_t art, Vec p) {
+    bool inside = false;
+    const auto cross = [&](Vec a, Vec b) {
+        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y))
+            inside = !inside;
+    };
+    const uint32_t start = art - document.art[art].subpath;
+    for (uint32_t a = start; a < document.art.size(); ++a) {
+        const document::Art& piece = document.art[a];
+        if (a > start && piece.subpath != a - start) break;
+        for (std::size_t k = 0; k < SegmentCount(piece); ++k) {
+            const Cubic c = SegmentOf(piece, k);
+            Vec last = c.p0;
+            for (int i = 1; i <= (c.line ? 1 : 8); ++i) {
+                const Vec next = c.line ? c.p3 : PointAt(c, i / 8.0);
+                cross(last, next);
+                last = next;
+            }
+        }
+        if (!piece.closed && piece.segments.size() > 1)
+            cross(AsVec(piece.segments.back().p), AsVec(piece.segments.front().p));
+    }
+    return inside;
+}
+
+// The nearest point of course to p: the segment and where on it.
+Touch NearestOnCourse(const document::Document& document, const Course& course, AnchorRef anchor) {
+    const document::Art& art = document.art[course.art];
+    const Vec p = AsVec(document.art[anchor.art].segments[anchor.segment].p);
+    Touch best{anchor, course.art, 0, {}};
+    best.nearest.distance = INFINITY;
+    for (uint32_t i = 0; i < course.count; ++i) {
+        const uint32_t k = (course.from + i) % static_cast<uint32_t>(art.segments.size());
+        const Nearest n = NearestOn(SegmentOf(art, k), p);
+        if (n.distance < best.nearest.distance) {
+            best.segment = k;
+            best.nearest = n;
+        }
+    }
+    return best;
+}
+
+// Courses longer than this many segments are borders, not slivers.
+constexpr uint32_t kLongest = 64;
+
+}  // namespace
+
+std::vector<Touch> FindSlivers(const document::Document& document, const std::vector<Joint>& joints,
+                               double width) {
+    std::vector<uint32_t> first(document.art.size() + 1, 0);
+    for (std::size_t a = 0; a < document.art.size(); ++a)
+        first[a + 1] = first[a] + static_cast<uint32_t>(document.art[a].segments.size());
+    std::vector<bool> joint(first.back(), false);
+    for (const Joint& j : joints) {
+        joint[first[j.a.art] + j.a.segment] = true;
+        joint[first[j.b.art] + j.b.segment] = true;
+    }
+    std::vector<Course> courses;
+    for (uint32_t a = 0; a < document.art.size(); ++a) {
+        const document::Art& art = document.art[a];
+        const auto n = static_cast<uint32_t>(art.segments.size());
+        if (art.type != kPathArt || !art.selected || !art.closed || n < 3) continue;
+        uint32_t start = 0;
+        while (start < n && !joint[first[a] + start]) ++start;
+        if (start == n) continue;
+        for (uint32_t i = 0; i < n;) {
+            const uint32_t from = (start + i) % n;
+            uint32_t count = 1;
+            while (!joint[first[a] + (from + count) % n]) ++count;
+            i += count;
+            const RealPoint p = art.segments[from].p, q = art.segments[(from + count) % n].p;
+            if (count > kLongest || (p.h == q.h && p.v == q.v)) continue;
+            const uint64_t kp = Key(p), kq = Key(q);
+            courses.push_back({std::min(kp, kq), std::max(kp, kq), a, from, count, kq < kp});
+        }
+    }
+    std::sort(courses.begin(), courses.end(), [](const Course& x, const Course& y) {
+        return std::tie(x.low, x.high, x.art, x.from) < std::tie(y.low, y.high, y.art, y.from);
+    });
+    std::vector<Touch> touches;
+    // An anchor of a course, counted from its lesser end.
+    const auto anchor = [&](const Course& c, uint32_t i) {
+        const auto n = static_cast<uint32_t>(document.art[c.art].segments.size());
+        return AnchorRef{c.art, (c.reversed ? c.from + c.count - i : c.from + i) % n};
+    };
+    const auto at = [&](AnchorRef r) { return document.art[r.art].segments[r.segment].p; };
+    for (std::size_t i = 0; i < courses.size();) {
+        std::size_t end = i + 1;
+        while (end < courses.size() && courses[end].low == courses[i].low &&
+               courses[end].high == courses[i].high)
+            ++end;
+        // Two paths between the same two joints; with more, which pairs up
+        // with which is not clear.
+        const Course& e = courses[i];
+        const Course& f = courses[i + 1 < end ? i + 1 : i];
+        const std::size_t runLength = end - i;
+        i = end;
+        if (runLength != 2 || e.art == f.art) continue;
+        bool alike = e.count == f.count;
+        for (uint32_t k = 1; alike && k < e.count; ++k) {
+            const RealPoint p = at(anchor(e, k)), q = at(anchor(f, k));
+            alike = p.h == q.h && p.v == q.v;
+        }
+        if (alike) continue;
+        std::vector<Touch> found;
+        double widest = 0.0;
+        const Touch* apex = nullptr;
+        for (const auto& [from, to] : {std::pair(&e, &f), std::pair(&f, &e)}) {
+            for (uint32_t k = 1; k < from->count; ++k) {
+                found.push_back(NearestOnCourse(document, *to, anchor(*from, k)));
+                if (found.back().nearest.distance > widest) widest = found.back().nearest.distance;
+            }
+        }
+        if (!(widest > 0.0 && widest <= width)) continue;
+        for (const Touch& t : found)
+            if (t.nearest.distance == widest) apex = &t;
+        // Halfway between the widest anchor and the other course: inside
+        // both paths where they overlap, inside neither at a gap.
+        const Vec p = AsVec(at(apex->anchor));
+        const Vec middle{(p.x + apex->nearest.point.x) / 2, (p.y + apex->nearest.point.y) / 2};
+        if (!Inside(document, e.art, middle) || !Inside(document, f.art, middle)) continue;
+        touches.insert(touches.end(), found.begin(), found.end());
+    }
+    std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
+        return std::tie(x.anchor.art, x.anchor.segment, x.art) <
+               std::tie(y.anchor.art, y.anchor.segment, y.art);
+    });
+    return touches;
+}
+
+}  // namespace document
