@@ -162,13 +162,11 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
             std::sort(nearest.begin(), nearest.end(), [](const Touch& x, const Touch& y) {
                 return std::tie(x.art, y.atAnchor) < std::tie(y.art, x.atAnchor);
             });
-            // A path met at an anchor is that, and only else on the inside
-            // of a segment where it passes the anchor a second time (within
-            // the tolerance): its touch at an anchor sorts first.
+            // A path met at an anchor is that, and else where it passes the
+            // anchor a second time: its touch at an anchor sorts first.
             for (std::size_t i = 0; i < nearest.size(); ++i) {
-                const bool second = i > 0 && nearest[i].art == nearest[i - 1].art;
-                if (!second || nearest[i].nearest.distance <= tolerance)
-                    touches.push_back(nearest[i]);
+                nearest[i].again = i > 0 && nearest[i].art == nearest[i - 1].art;
+                touches.push_back(nearest[i]);
             }
         }
     };

@@ -303,13 +303,29 @@ void Join(const document::Document& document, const Touch& touch, double near, b
 // inside of segments (contacts), borders drawn twice, or a little further
 // (near misses); with join, notes in round what to insert and weld.
 void Classify(const document::Document& document, const TopologyOptions& options,
-              const std::vector<Touch>& touches, Topology& topology, Round& round) {
+              const std::vector<Touch>& touches, bool later, Topology& topology, Round& round) {
     const double tolerance = options.tolerance;
+    const double reach = tolerance * kNearMissFactor;
     const TouchIndex index(document, touches);
     for (const Touch& touch : touches) {
         if (touch.atAnchor) continue;
         const double distance = touch.nearest.distance;
         const bool beyond = distance > tolerance;
+        if (touch.again && beyond) {
+            // A path joined at this anchor passes it again a little off,
+            // away from its anchors (a spike of one path along the other's
+            // border): the anchor goes into that segment too.
+            const Cubic c = SegmentOf(document.art[touch.art], touch.segment);
+            if (options.join && Distance(touch.nearest.point, c.p0) > reach &&
+                Distance(touch.nearest.point, c.p3) > reach) {
+                ++topology.drawnTwice;
+                Join(document, touch, tolerance, true, topology, round);
+            }
+            continue;
+        }
+        // Later rounds join what the last one inserted; near misses were
+        // counted in the first.
+        if (later && beyond) continue;
         if (beyond && !(options.join && DrawnTwice(document, index, touch))) {
             topology.nearMisses.push_back(
                 {{touch.anchor, touch.art, touch.segment, 1, false}, distance});
@@ -459,7 +475,7 @@ void JoinTouches(document::Document& document, const TopologyOptions& options,
     const double tolerance = options.tolerance;
     Round first(document.art.size());
     Classify(document, options, FindTouches(document, tolerance, tolerance * kNearMissFactor),
-             topology, first);
+             false, topology, first);
     if (!options.join) {
         topology.joints = FindJoints(document, tolerance);
         return;
@@ -467,8 +483,9 @@ void JoinTouches(document::Document& document, const TopologyOptions& options,
     std::vector<AnchorRef> fresh = InsertAndWeld(document, tolerance, topology, first);
     for (int r = 1; r < kRounds && !fresh.empty(); ++r) {
         Round next(document.art.size());
-        Classify(document, options, FindTouches(document, tolerance, tolerance, &fresh), topology,
-                 next);
+        Classify(document, options,
+                 FindTouches(document, tolerance, tolerance * kNearMissFactor, &fresh), true,
+                 topology, next);
         if (next.Empty()) break;
         fresh = InsertAndWeld(document, tolerance, topology, next);
     }
