@@ -24,7 +24,7 @@ uint64_t Key(const RealPoint& p) { return uint64_t{Ordered(p.h)} << 32 | Ordered
 
 // A path's run from one joint to the next, with no joint between.
 struct Course {
-    uint64_t low, high;   // the ends' keys, lesser first
+    uint64_t low, high;  // the ends' keys, lesser first
     uint32_t art;
     uint32_t from, count;  // anchor from and the count segments after it
     bool reversed;         // from is the end with the greater key
@@ -119,42 +119,58 @@ std::vector<Touch> FindSlivers(const document::Document& document, const std::ve
         return AnchorRef{c.art, (c.reversed ? c.from + c.count - i : c.from + i) % n};
     };
     const auto at = [&](AnchorRef r) { return document.art[r.art].segments[r.segment].p; };
-    for (std::size_t i = 0; i < courses.size();) {
-        std::size_t end = i + 1;
-        while (end < courses.size() && courses[end].low == courses[i].low &&
-               courses[end].high == courses[i].high)
-            ++end;
-        // Two paths between the same two joints; with more, which pairs up
-        // with which is not clear.
-        const Course& e = courses[i];
-        const Course& f = courses[i + 1 < end ? i + 1 : i];
-        const std::size_t runLength = end - i;
-        i = end;
-        if (runLength != 2 || e.art == f.art) continue;
-        bool alike = e.count == f.count;
-        for (uint32_t k = 1; alike && k < e.count; ++k) {
+    const auto alike = [&](const Course& e, const Course& f) {
+        if (e.count != f.count) return false;
+        for (uint32_t k = 1; k < e.count; ++k) {
             const RealPoint p = at(anchor(e, k)), q = at(anchor(f, k));
-            alike = p.h == q.h && p.v == q.v;
+            if (p.h != q.h || p.v != q.v) return false;
         }
-        if (alike) continue;
-        std::vector<Touch> found;
+        return true;
+    };
+    // Appends to touches each anchor of e and f with the nearest point of
+    // the other course when the two overlap and lie at most width apart.
+    std::vector<Touch> found;
+    const auto sliver = [&](const Course& e, const Course& f) {
+        found.clear();
         double widest = 0.0;
         const Touch* apex = nullptr;
         for (const auto& [from, to] : {std::pair(&e, &f), std::pair(&f, &e)}) {
             for (uint32_t k = 1; k < from->count; ++k) {
                 found.push_back(NearestOnCourse(document, *to, anchor(*from, k)));
-                if (found.back().nearest.distance > widest) widest = found.back().nearest.distance;
+                widest = std::max(widest, found.back().nearest.distance);
+                if (!(widest <= width)) return false;
             }
         }
-        if (!(widest > 0.0 && widest <= width)) continue;
+        if (!(widest > 0.0)) return false;
         for (const Touch& t : found)
             if (t.nearest.distance == widest) apex = &t;
         // Halfway between the widest anchor and the other course: inside
         // both paths where they overlap, inside neither at a gap.
         const Vec p = AsVec(at(apex->anchor));
         const Vec middle{(p.x + apex->nearest.point.x) / 2, (p.y + apex->nearest.point.y) / 2};
-        if (!Inside(document, e.art, middle) || !Inside(document, f.art, middle)) continue;
+        if (!Inside(document, e.art, middle) || !Inside(document, f.art, middle)) return false;
         touches.insert(touches.end(), found.begin(), found.end());
+        return true;
+    };
+    std::vector<bool> paired;
+    for (std::size_t i = 0; i < courses.size();) {
+        std::size_t end = i + 1;
+        while (end < courses.size() && courses[end].low == courses[i].low &&
+               courses[end].high == courses[i].high)
+            ++end;
+        // Courses of different paths between the same two joints, each
+        // paired once: those alike first (one border already), then slivers.
+        paired.assign(end - i, false);
+        for (const bool alikeOnly : {true, false}) {
+            for (std::size_t x = i; x < end; ++x) {
+                for (std::size_t y = x + 1; y < end && !paired[x - i]; ++y) {
+                    if (paired[y - i] || courses[x].art == courses[y].art) continue;
+                    if (alikeOnly ? alike(courses[x], courses[y]) : sliver(courses[x], courses[y]))
+                        paired[x - i] = paired[y - i] = true;
+                }
+            }
+        }
+        i = end;
     }
     std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
         return std::tie(x.anchor.art, x.anchor.segment, x.art) <

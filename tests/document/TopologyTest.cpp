@@ -75,7 +75,8 @@ double Stray(const document::Art& art, const Cubic& c) {
         const Vec p = document::PointAt(c, i / 64.0);
         double nearest = INFINITY;
         for (std::size_t k = 0; k < document::SegmentCount(art); ++k)
-            nearest = std::min(nearest, document::NearestOn(document::SegmentOf(art, k), p).distance);
+            nearest =
+                std::min(nearest, document::NearestOn(document::SegmentOf(art, k), p).distance);
         worst = std::max(worst, nearest);
     }
     return worst;
@@ -165,12 +166,12 @@ TEST(Topology, TJunctionGetsAnAnchorOnTheSegmentAndStaysJoined) {
 }
 
 // Two squares side by side whose shared side each draws with its own anchors,
-// 0.01 apart across and nowhere pairing up along it.
-document::Document BorderDrawnTwice() {
+// across apart and nowhere pairing up along it.
+document::Document BorderDrawnTwice(float across) {
     document::Document document;
     document.art.push_back(Polygon({{0, 0}, {10, 0}, {10, 3}, {10, 7}, {10, 10}, {0, 10}}));
-    document.art.push_back(
-        Polygon({{20, 0}, {20, 10}, {10.01f, 10}, {10.01f, 5}, {10.01f, 0}}));
+    const float x = 10 + across;
+    document.art.push_back(Polygon({{20, 0}, {20, 10}, {x, 10}, {x, 5}, {x, 0}}));
     return document;
 }
 
@@ -183,34 +184,122 @@ std::vector<float> BorderHeights(const document::Art& art) {
 }
 
 TEST(Topology, BorderDrawnTwiceBecomesOneBorderAnchorForAnchor) {
-    document::Document document = BorderDrawnTwice();
-    const document::Topology topology = document::PrepareTopology(document, Joining());
-    EXPECT_EQ(topology.inserted, 3u);  // 3 and 7 into the right square, 5 into the left
-    const std::vector<float> expected = {0, 3, 5, 7, 10};
-    EXPECT_EQ(BorderHeights(document.art[0]), expected);
-    EXPECT_EQ(BorderHeights(document.art[1]), expected);
-    for (const PathSegment& left : document.art[0].segments) {
-        if (left.p.h < 9.5f) continue;
-        bool shared = false;
-        for (const PathSegment& right : document.art[1].segments)
-            shared = shared || SamePoint(left.p, right.p);
-        EXPECT_TRUE(shared) << left.p.h << "," << left.p.v;
+    // Within the tolerance, and a copy that drifted further (rounded path
+    // data does that) but within ten tolerances.
+    for (const float across : {0.01f, 0.15f}) {
+        SCOPED_TRACE(across);
+        document::Document document = BorderDrawnTwice(across);
+        const document::Topology topology = document::PrepareTopology(document, Joining());
+        EXPECT_EQ(topology.inserted, 3u);  // 3 and 7 into the right square, 5 into the left
+        EXPECT_EQ(topology.drawnTwice > 0, across > 0.02f);
+        const std::vector<float> expected = {0, 3, 5, 7, 10};
+        EXPECT_EQ(BorderHeights(document.art[0]), expected);
+        EXPECT_EQ(BorderHeights(document.art[1]), expected);
+        for (const PathSegment& left : document.art[0].segments) {
+            if (left.p.h < 9.5f) continue;
+            bool shared = false;
+            for (const PathSegment& right : document.art[1].segments)
+                shared = shared || SamePoint(left.p, right.p);
+            EXPECT_TRUE(shared) << left.p.h << "," << left.p.v;
+        }
+        EXPECT_EQ(topology.shared.size(), 4u);
+
+        MoveByPosition(document, 6.0f);
+        const document::TopologyCheck check = document::CheckTopology(document, topology, 0.02);
+        EXPECT_EQ(check.sharedOpened + check.contactsOpened + check.jointsSplit, 0u);
+
+        // Moved apart, each kind is counted and named.
+        document.art[1].segments[3].p.h += 1.0f;  // the right square's copy of 5
+        const document::TopologyCheck opened = document::CheckTopology(document, topology, 0.02);
+        EXPECT_GE(opened.sharedOpened, 2u);
+        EXPECT_GE(opened.jointsSplit, 1u);
+        bool named = false;
+        for (const document::OpenedPlace& place : opened.firstOpened)
+            named = named || place.kind == document::OpenedPlace::Kind::kSharedSegment;
+        EXPECT_TRUE(named);
     }
-    EXPECT_EQ(topology.shared.size(), 4u);
+}
 
-    MoveByPosition(document, 6.0f);
-    const document::TopologyCheck check = document::CheckTopology(document, topology, 0.02);
-    EXPECT_EQ(check.sharedOpened + check.contactsOpened + check.jointsSplit, 0u);
+// Every anchor of a on some anchor of b and back: the two draw their common
+// border anchor for anchor.
+bool AnchorsShared(const document::Art& a, const document::Art& b, float xFrom, float xTo) {
+    const auto all = [&](const document::Art& from, const document::Art& to) {
+        for (const PathSegment& s : from.segments) {
+            if (s.p.h < xFrom || s.p.h > xTo || std::abs(s.p.v) > 1) continue;
+            if (std::none_of(to.segments.begin(), to.segments.end(),
+                             [&](const PathSegment& t) { return SamePoint(s.p, t.p); }))
+                return false;
+        }
+        return true;
+    };
+    return all(a, b) && all(b, a);
+}
 
-    // Moved apart, each kind is counted and named.
-    document.art[1].segments[3].p.h += 1.0f;  // the right square's copy of 5
-    const document::TopologyCheck opened = document::CheckTopology(document, topology, 0.02);
-    EXPECT_GE(opened.sharedOpened, 2u);
-    EXPECT_GE(opened.jointsSplit, 1u);
-    bool named = false;
-    for (const document::OpenedPlace& place : opened.firstOpened)
-        named = named || place.kind == document::OpenedPlace::Kind::kSharedSegment;
-    EXPECT_TRUE(named);
+// Two regions, one above y = 0 and one below, sharing the border from (0, 0)
+// to (10, 0), drawn differently at one place.
+struct Disagreement {
+    const char* name;
+    std::vector<RealPoint> above, below;  // each closed
+    bool joined;                          // the pass makes the two draw one border
+};
+
+const Disagreement kDisagreements[] = {
+    // Both pass (10, 0) and (10, 0.06), in opposite orders: a fold, with a
+    // sliver between the two runs from (0, 0).
+    {"fold",
+     {{0, 0}, {10, 0}, {10, 0.06f}, {10, 10}, {0, 10}},
+     {{0, 0}, {10, 0.06f}, {10, 0}, {10, -10}, {0, -10}},
+     true},
+    // The lower border bulges 0.3 into the upper region between the two
+    // joints: an overlap that the run would open.
+    {"overlap sliver",
+     {{0, 0}, {10, 0}, {10, 10}, {0, 10}},
+     {{0, 0}, {5, 0.3f}, {10, 0}, {10, -10}, {0, -10}},
+     true},
+    // The same bulge away from it: a gap before the run, left as drawn.
+    {"gap sliver",
+     {{0, 0}, {10, 0}, {10, 10}, {0, 10}},
+     {{0, 0}, {5, -0.3f}, {10, 0}, {10, -10}, {0, -10}},
+     false},
+    // The upper region runs out to (6, 0.1) beside the border and back
+    // along it: a spike, whose tip goes into both copies.
+    {"spike", {{0, 10}, {6, 0.1f}, {10, 0}, {0, 0}}, {{0, 0}, {10, 0}, {10, -10}, {0, -10}}, true},
+};
+
+TEST(Topology, PathsThatDisagreeAlongABorderAreMadeOneWhereARunWouldOpenThem) {
+    for (const Disagreement& c : kDisagreements) {
+        SCOPED_TRACE(c.name);
+        document::Document document;
+        document.art.push_back(Polygon(c.above));
+        document.art.push_back(Polygon(c.below));
+        const document::Document before = document;
+        const document::Topology topology = document::PrepareTopology(document, Joining());
+        if (!c.joined) {
+            EXPECT_TRUE(SameDocument(document, before));
+            continue;
+        }
+        EXPECT_TRUE(AnchorsShared(document.art[0], document.art[1], -1, 11));
+        MoveByPosition(document, 6.0f);
+        const document::TopologyCheck check = document::CheckTopology(document, topology, 0.02);
+        EXPECT_EQ(check.jointsSplit + check.contactsOpened + check.sharedOpened, 0u);
+        // Moved alike, the two still draw one border: each segment of the
+        // lower region along it is a segment of the upper one.
+        const document::Art& upper = document.art[0];
+        const document::Art& lower = document.art[1];
+        for (std::size_t k = 0; k < document::SegmentCount(lower); ++k) {
+            const Cubic segment = document::SegmentOf(lower, k);
+            if (segment.p0.y < -5 || segment.p3.y < -5) continue;  // its far side
+            if (segment.p0.x == segment.p3.x && segment.p0.y == segment.p3.y) continue;
+            bool drawn = false;
+            for (std::size_t j = 0; j < document::SegmentCount(upper); ++j) {
+                const Cubic other = document::SegmentOf(upper, j);
+                const auto same = [](Vec p, Vec q) { return p.x == q.x && p.y == q.y; };
+                drawn = drawn || (same(other.p0, segment.p0) && same(other.p3, segment.p3)) ||
+                        (same(other.p0, segment.p3) && same(other.p3, segment.p0));
+            }
+            EXPECT_TRUE(drawn) << "lower segment " << k;
+        }
+    }
 }
 
 // Two regions sharing an edge drawn in opposite directions.
@@ -238,9 +327,10 @@ document::Document SharedEdgeMap(const Cubic& edge) {
 TEST(Topology, SubdivisionCutsASharedBorderAtTheSamePointsInBothDirections) {
     const Cubic line{{0, 0}, {0, 0}, {13, 1}, {13, 1}, true};
     const Cubic curve{{0, 0}, {4, 6}, {9, -5}, {13, 1}, false};
-    const SharedEdge cases[] = {
-        {"line", line, false}, {"line, joined", line, true}, {"curve", curve, false},
-        {"curve, joined", curve, true}};
+    const SharedEdge cases[] = {{"line", line, false},
+                                {"line, joined", line, true},
+                                {"curve", curve, false},
+                                {"curve, joined", curve, true}};
     constexpr double kLength = 3.0;
     for (const SharedEdge& c : cases) {
         SCOPED_TRACE(c.name);
