@@ -22,6 +22,13 @@ std::string Place(const RealPoint& p) {
     return text;
 }
 
+// Ten tolerances in six digits: 0.2, not the float just below it.
+std::string Tenfold(double tolerance) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", tolerance * 10.0);
+    return text;
+}
+
 // The smallest tolerance of two significant digits at least distance.
 double RoundedUp(double distance) {
     const double scale = std::pow(10.0, std::floor(std::log10(distance)) - 1.0);
@@ -39,6 +46,12 @@ std::string JointReport::Text() const {
     if (welded) {
         text += "; " + std::to_string(moved) + " anchors welded, " +
                 std::to_string(tJunctionsJoined) + " T-junctions joined";
+        if (drawnTwice > 0) {
+            text += ", " + Plural(drawnTwice, "anchor", "anchors") +
+                    " of borders drawn twice joined (up to " + Tenfold(tolerance) + " apart)";
+        }
+        if (slivers > 0)
+            text += ", " + Plural(slivers, "anchor", "anchors") + " of overlapping slivers made one";
     }
     if (subdivided > 0) text += ", " + std::to_string(subdivided) + " anchors added by --subdivide";
     if (split + tJunctionsOpened + sharedOpened == 0) return text + "; the run kept every one";
@@ -68,12 +81,9 @@ std::string JointReport::OpenedText() const {
 
 std::string JointReport::NearMissText() const {
     if (nearMisses == 0) return {};
-    // Ten tolerances in six digits: 0.2, not the float just below it.
-    char tenfold[32];
-    std::snprintf(tenfold, sizeof tenfold, "%g", tolerance * 10.0);
     std::string text = "near misses: " + Plural(nearMisses, "anchor lies", "anchors lie") +
                        " between " + formats::FloatText(static_cast<float>(tolerance)) + " and " +
-                       tenfold + " of another selected path (--weld " +
+                       Tenfold(tolerance) + " of another selected path (--weld " +
                        formats::FloatText(static_cast<float>(nearMissWeld)) + " joins them)";
     if (nearMissesWidened == 0) return text + "; the run kept them as near";
     text += "; the run widened " + std::to_string(nearMissesWidened) + ", at";
@@ -119,9 +129,13 @@ const JobReport& Job::Run(const LoadedPlugin& plugin, const FilterOptions& optio
     document::Topology topology = document::PrepareTopology(document, pass);
     joints.joints = topology.joints.size();
     joints.moved = topology.welded;
-    joints.tJunctions = topology.contacts.size();
-    for (const document::SegmentContact& contact : topology.contacts)
+    for (const document::SegmentContact& contact : topology.contacts) {
+        if (contact.drawnTwice) continue;
+        ++joints.tJunctions;
         joints.tJunctionsJoined += contact.joined ? 1 : 0;
+    }
+    joints.drawnTwice = topology.drawnTwice;
+    joints.slivers = topology.sliverAnchors;
     joints.sharedSegments = topology.shared.size();
     joints.subdivided = topology.subdivided;
     joints.nearMisses = topology.nearMisses.size();

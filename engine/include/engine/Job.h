@@ -34,6 +34,10 @@ struct JointReport {
     std::size_t tJunctions = 0, tJunctionsJoined = 0, tJunctionsOpened = 0;
     // Segments two paths both draw, and those that parted in the run.
     std::size_t sharedSegments = 0, sharedOpened = 0;
+    // Anchors of borders drawn twice joined to the other copy although
+    // further apart than the tolerance (up to ten times it), and anchors of
+    // slivers where two paths overlapped, made one course.
+    std::size_t drawnTwice = 0, slivers = 0;
     std::size_t subdivided = 0;  // anchors --subdivide added
     std::vector<document::OpenedPlace> opened;  // the first few, after the run
     // Anchors between the tolerance and ten times it from another path; the
@@ -44,8 +48,9 @@ struct JointReport {
     std::vector<std::string> warnings;    // paths the pass left as they were, and why
 
     // "joints: 12 between selected paths (anchors within 0.02), 2 T-junctions,
-    // 30 shared border segments; 3 anchors welded, 2 T-junctions joined; the
-    // run kept every one", or what it split and opened.
+    // 30 shared border segments; 3 anchors welded, 2 T-junctions joined, 4
+    // anchors of borders drawn twice joined (up to 0.2 apart); the run kept
+    // every one", or what it split and opened.
     std::string Text() const;
     // "opened at joint 1.0,2.0; T-junction 3.0,4.0", or empty.
     std::string OpenedText() const;

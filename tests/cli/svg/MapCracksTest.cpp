@@ -1,9 +1,8 @@
 // The public maps (US states, French departments) run as users run them,
 // rendered filled black before and after by scripts/crack_meter.py: a plain
-// run cracks and says so; with --weld what was joined stays joined, no crack
-// opens where every border lies within the tolerance, and any crack the
-// renderer finds the report names. --subdivide leaves no segment longer than
-// asked, and the run moves every anchor it added.
+// run cracks and says so; with --weld 0.02 no crack opens, with or without
+// --subdivide. --subdivide leaves no segment longer than asked, and the run
+// moves every anchor it added.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -80,14 +79,7 @@ bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// What the renderer may find after a run.
-enum class Cracks {
-    kSome,   // a plain run: the meter must find cracks (else it is blind)
-    kNone,   // every border within the tolerance: no crack at all
-    kNamed,  // borders beyond the tolerance: any crack the report names
-};
-
-TEST(MapCracks, TheRendererFindsOnlyCracksTheReportNames) {
+TEST(MapCracks, WithAWeldNoCrackOpensAndThePlainRunSaysItCracked) {
     const std::string missing = MissingForMaps();
     if (!missing.empty()) GTEST_SKIP() << missing;
     testing_support::TempDir folder;
@@ -95,19 +87,22 @@ TEST(MapCracks, TheRendererFindsOnlyCracksTheReportNames) {
         const char* map;
         std::vector<std::string> options;
         const char* range;
-        Cracks cracks;
+        bool cracks;  // a plain run cracks (else the meter is blind) and says so
     };
-    // The US map's copies of a border drift up to 0.17 apart, the French
-    // one's a little more in a few places: a weld of 0.02 joins the
-    // T-junctions and leaves near misses, which the report names.
+    // The copies of a border on these maps drift up to 0.17 apart, with
+    // folds, slivers and spikes where they disagree: a weld of 0.02 joins
+    // them all, whatever the range, and subdivision cuts what it joined alike.
     const Case cases[] = {
-        {"usa.svg", {}, "2", Cracks::kSome},
-        {"usa.svg", {"--weld", "0.02"}, "6", Cracks::kNamed},
-        {"usa.svg", {"--weld", "0.2"}, "2", Cracks::kNone},
-        {"usa.svg", {"--weld", "0.2", "--subdivide", "2"}, "6", Cracks::kNone},
-        {"france.departments.svg", {}, "6", Cracks::kSome},
-        {"france.departments.svg", {"--weld", "0.02", "--subdivide", "2"}, "2", Cracks::kNamed},
-        {"france.departments.svg", {"--weld", "0.2"}, "6", Cracks::kNamed},
+        {"usa.svg", {}, "2", true},
+        {"france.departments.svg", {}, "6", true},
+        {"usa.svg", {"--weld", "0.02"}, "2", false},
+        {"usa.svg", {"--weld", "0.02"}, "6", false},
+        {"usa.svg", {"--weld", "0.02", "--subdivide", "2"}, "2", false},
+        {"usa.svg", {"--weld", "0.02", "--subdivide", "2"}, "6", false},
+        {"france.departments.svg", {"--weld", "0.02"}, "2", false},
+        {"france.departments.svg", {"--weld", "0.02"}, "6", false},
+        {"france.departments.svg", {"--weld", "0.02", "--subdivide", "2"}, "2", false},
+        {"france.departments.svg", {"--weld", "0.02", "--subdivide", "2"}, "6", false},
     };
     for (const Case& c : cases) {
         std::vector<std::string> options = c.options;
@@ -121,23 +116,12 @@ TEST(MapCracks, TheRendererFindsOnlyCracksTheReportNames) {
         ASSERT_EQ(run.status, 0) << run.err;
         const int places = CrackPlaces(map, out, c.range);
         ASSERT_GE(places, 0) << "the crack meter failed";
-        switch (c.cracks) {
-        case Cracks::kSome:
+        if (c.cracks) {
             EXPECT_GT(places, 0) << "the meter finds the cracks of a plain run";
             EXPECT_TRUE(Has(run.err, "opened at")) << run.err;
-            break;
-        case Cracks::kNone:
+        } else {
             EXPECT_EQ(places, 0) << run.err;
             EXPECT_TRUE(Has(run.err, "the run kept every one")) << run.err;
-            break;
-        case Cracks::kNamed:
-            // What the weld joined, the run keeps; the rest is named.
-            EXPECT_TRUE(Has(run.err, "the run kept every one")) << run.err;
-            if (places > 0) {
-                EXPECT_TRUE(Has(run.err, "the run widened"))
-                    << places << " crack places the report does not name: " << run.err;
-            }
-            break;
         }
     }
 }
