@@ -198,6 +198,28 @@ std::string TooManyAnchors(const document::Document& document, uint32_t art, std
            "path to join it)";
 }
 
+bool SamePlace(const RealPoint& p, const RealPoint& q) { return p.h == q.h && p.v == q.v; }
+
+// The next anchor from ref, step by step, at another position than ref's
+// (paths repeat anchors); none past an open path's end.
+std::optional<AnchorRef> NextElsewhere(const document::Document& document, const AnchorRef& ref,
+                                       int step) {
+    const document::Art& art = document.art[ref.art];
+    const auto n = static_cast<int64_t>(art.segments.size());
+    const RealPoint from = art.segments[ref.segment].p;
+    int64_t s = ref.segment;
+    for (int64_t k = 1; k < n; ++k) {
+        s += step;
+        if (s < 0 || s >= n) {
+            if (!art.closed) return std::nullopt;
+            s = (s + n) % n;
+        }
+        if (!SamePlace(art.segments[static_cast<std::size_t>(s)].p, from))
+            return AnchorRef{ref.art, static_cast<uint32_t>(s)};
+    }
+    return std::nullopt;
+}
+
 // Each anchor's touches: those of anchor n (numbered in document order) are
 // [begin[n], begin[n + 1]).
 class TouchIndex {
@@ -334,9 +356,10 @@ void Classify(const document::Document& document, const TopologyOptions& options
         if (beyond) ++topology.drawnTwice;
         if (options.join) {
             // How near an end of the segment counts as at it: on a border
-            // drawn twice as far as the copies drift, so that the corners of
-            // one copy join the other's rather than a point beside them.
-            Join(document, touch, beyond ? tolerance * kNearMissFactor : tolerance, beyond, topology,
+            // drawn twice, the tolerance beyond how far this copy lies off,
+            // so that a corner of one copy joins the other's corner rather
+            // than a point beside it.
+            Join(document, touch, beyond ? tolerance + distance : tolerance, beyond, topology,
                  round);
             continue;
         }
@@ -423,24 +446,9 @@ std::vector<AnchorRef> InsertAndWeld(document::Document& document, double tolera
 // apart. Two paths that run alike (W-X-Y both) are left as they are.
 std::vector<Joint> Folds(const document::Document& document, const std::vector<Joint>& joints,
                          double reach) {
-    const auto same = [](const RealPoint& p, const RealPoint& q) { return p.h == q.h && p.v == q.v; };
-    // The next anchor from ref, step by step, at another position than
-    // ref's (paths repeat anchors); none past an open path's end.
-    const auto next = [&](const AnchorRef& ref, int step) -> std::optional<AnchorRef> {
-        const document::Art& art = document.art[ref.art];
-        const auto n = static_cast<int64_t>(art.segments.size());
-        const RealPoint from = art.segments[ref.segment].p;
-        int64_t s = ref.segment;
-        for (int64_t k = 1; k < n; ++k) {
-            s += step;
-            if (s < 0 || s >= n) {
-                if (!art.closed) return std::nullopt;
-                s = (s + n) % n;
-            }
-            if (!same(art.segments[static_cast<std::size_t>(s)].p, from))
-                return AnchorRef{ref.art, static_cast<uint32_t>(s)};
-        }
-        return std::nullopt;
+    const auto same = SamePlace;
+    const auto next = [&](const AnchorRef& ref, int step) {
+        return NextElsewhere(document, ref, step);
     };
     const auto at = [&](const AnchorRef& ref) { return document.art[ref.art].segments[ref.segment].p; };
     std::vector<Joint> folds;
