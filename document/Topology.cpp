@@ -348,12 +348,13 @@ void Classify(const document::Document& document, const TopologyOptions& options
         // Later rounds join what the last one inserted; near misses were
         // counted in the first.
         if (later && beyond) continue;
-        if (beyond && !(options.join && DrawnTwice(document, index, touch))) {
+        const bool drawnTwice = beyond && DrawnTwice(document, index, touch);
+        if (drawnTwice) ++topology.drawnTwice;
+        if (beyond && !(options.join && drawnTwice)) {
             topology.nearMisses.push_back(
                 {{touch.anchor, touch.art, touch.segment, 1, false}, distance});
             continue;
         }
-        if (beyond) ++topology.drawnTwice;
         if (options.join) {
             // How near an end of the segment counts as at it: on a border
             // drawn twice, the tolerance beyond how far this copy lies off,

@@ -83,8 +83,15 @@ std::string JointReport::NearMissText() const {
     if (nearMisses == 0) return {};
     std::string text = "near misses: " + Plural(nearMisses, "anchor lies", "anchors lie") +
                        " between " + formats::FloatText(static_cast<float>(tolerance)) + " and " +
-                       Tenfold(tolerance) + " of another selected path (--weld " +
-                       formats::FloatText(static_cast<float>(nearMissWeld)) + " joins them)";
+                       Tenfold(tolerance) + " of another selected path (";
+    // Without the weld, those along borders drawn twice are near misses too.
+    const bool along = !welded && drawnTwice > 0;
+    if (along) {
+        text += std::to_string(drawnTwice) + " on borders drawn twice, which --weld " +
+                formats::FloatText(static_cast<float>(tolerance)) + " joins; ";
+    }
+    text += "--weld " + formats::FloatText(static_cast<float>(nearMissWeld)) + " joins " +
+            (along ? "them all)" : "them)");
     if (nearMissesWidened == 0) return text + "; the run kept them as near";
     text += "; the run widened " + std::to_string(nearMissesWidened) + ", at";
     for (const RealPoint& at : nearMissesAt) text += " " + Place(at) + ";";

@@ -45,6 +45,36 @@ TEST(Job, ReportsJointsAsDataAndTheWeldKeepsThem) {
     }
 }
 
+// The same squares with the right one's copy of the shared edge drawn 0.1
+// off and with a middle anchor of its own: a border drawn twice that
+// drifted further than the tolerance.
+const char* const kDriftedPair = R"({"art": [
+  {"segments": [{"p": [0, 0]}, {"p": [10, 0]}, {"p": [10, 10]}, {"p": [0, 10]}]},
+  {"segments": [{"p": [10.1, 0]}, {"p": [20, 0]}, {"p": [20, 10]}, {"p": [10.1, 10]},
+                {"p": [10.1, 5]}]}]})";
+
+TEST(Job, ABorderDrawnTwiceIsANearMissThatTheWeldJoins) {
+    struct Case {
+        bool weld;
+        const char* says;  // in the report's lines
+    };
+    const Case cases[] = {
+        // Both corners of the left square and all three anchors of the copy;
+        // 10.1 is a little over 10.1 as a float, so --weld 0.1 falls short.
+        {false, "(5 on borders drawn twice, which --weld 0.02 joins; --weld 0.11 joins them all)"},
+        {true, "5 anchors of borders drawn twice joined (up to 0.2 apart); the run kept every one"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weld);
+        const engine::JobResult result =
+            engine::RunJob(kDriftedPair, "drifted.json", std::nullopt, std::nullopt, {},
+                           testing_support::EnginePlugin(), Options(c.weld));
+        const std::string lines = result.report.Lines("run");
+        EXPECT_NE(lines.find(c.says), std::string::npos) << lines;
+        EXPECT_EQ(result.report.joints.nearMisses, c.weld ? 0u : 5u) << lines;
+    }
+}
+
 TEST(Job, FormatsComeFromTheNameThenTheContentAndTheOutputMayDiffer) {
     const std::string json =
         testing_support::ReadFile(std::string(PELVARO_FIXTURES) + "/small-mosaic.json");

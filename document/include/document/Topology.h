@@ -53,8 +53,8 @@ struct Topology {
     std::vector<SharedSegment> shared;
     std::size_t welded = 0;       // anchors the weld moved
     std::size_t inserted = 0;     // anchors inserted to join contacts
-    // Anchors of borders drawn twice joined although further than the
-    // tolerance from the other copy (within ten times it).
+    // Anchors of borders drawn twice further than the tolerance from the
+    // other copy (within ten times it): joined with join, else near misses.
     std::size_t drawnTwice = 0;
     // Anchors of slivers, where two paths overlap between two joints, joined
     // to the other path's course.
