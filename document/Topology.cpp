@@ -220,6 +220,21 @@ std::optional<AnchorRef> NextElsewhere(const document::Document& document, const
     return std::nullopt;
 }
 
+// Whether the anchor's own path, on a segment that does not end at its
+// position, passes within distance of it: the path is narrow there itself.
+bool PassesItself(const document::Document& document, const AnchorRef& ref, double distance) {
+    const document::Art& art = document.art[ref.art];
+    const RealPoint at = art.segments[ref.segment].p;
+    const Vec p = AsVec(at);
+    for (std::size_t k = 0; k < SegmentCount(art); ++k) {
+        if (SamePlace(art.segments[k].p, at) ||
+            SamePlace(art.segments[k + 1 == art.segments.size() ? 0 : k + 1].p, at))
+            continue;
+        if (NearestOn(SegmentOf(art, k), p).distance <= distance) return true;
+    }
+    return false;
+}
+
 // Each anchor's touches: those of anchor n (numbered in document order) are
 // [begin[n], begin[n + 1]).
 class TouchIndex {
@@ -336,10 +351,13 @@ void Classify(const document::Document& document, const TopologyOptions& options
         if (touch.again && beyond) {
             // A path joined at this anchor passes it again a little off,
             // away from its anchors (a spike of one path along the other's
-            // border): the anchor goes into that segment too.
+            // border): the anchor goes into that segment too. Not where the
+            // anchor's own path passes that near as well: both draw a
+            // narrow spike, alike.
             const Cubic c = SegmentOf(document.art[touch.art], touch.segment);
             if (options.join && Distance(touch.nearest.point, c.p0) > reach &&
-                Distance(touch.nearest.point, c.p3) > reach) {
+                Distance(touch.nearest.point, c.p3) > reach &&
+                !PassesItself(document, touch.anchor, reach)) {
                 ++topology.drawnTwice;
                 Join(document, touch, tolerance, true, topology, round);
             }

@@ -103,6 +103,10 @@ TEST(MapCracks, WithAWeldNoCrackOpensAndThePlainRunSaysItCracked) {
         {"france.departments.svg", {"--weld", "0.02"}, "6", false},
         {"france.departments.svg", {"--weld", "0.02", "--subdivide", "2"}, "2", false},
         {"france.departments.svg", {"--weld", "0.02", "--subdivide", "2"}, "6", false},
+        // Larger tolerances reach further: narrow spikes both regions draw
+        // stay as they are.
+        {"france.departments.svg", {"--weld", "0.05"}, "2", false},
+        {"france.departments.svg", {"--weld", "0.2", "--subdivide", "2"}, "2", false},
     };
     for (const Case& c : cases) {
         std::vector<std::string> options = c.options;
