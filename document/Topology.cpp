@@ -516,17 +516,23 @@ void JoinTouches(document::Document& document, const TopologyOptions& options,
         if (next.Empty()) break;
         fresh = InsertAndWeld(document, tolerance, topology, next);
     }
+    std::vector<Joint> joints = FindJoints(document, tolerance);
     Round folds(document.art.size());
-    folds.extra = Folds(document, FindJoints(document, tolerance), tolerance * kNearMissFactor);
-    if (!folds.Empty()) InsertAndWeld(document, tolerance, topology, folds);
+    folds.extra = Folds(document, joints, tolerance * kNearMissFactor);
+    if (!folds.Empty()) {
+        InsertAndWeld(document, tolerance, topology, folds);
+        joints = FindJoints(document, tolerance);
+    }
     Round slivers(document.art.size());
-    for (const Touch& touch :
-         FindSlivers(document, FindJoints(document, tolerance), tolerance * kSliverFactor)) {
+    for (const Touch& touch : FindSlivers(document, joints, tolerance * kSliverFactor)) {
         ++topology.sliverAnchors;
         Join(document, touch, tolerance, true, topology, slivers);
     }
-    if (!slivers.Empty()) InsertAndWeld(document, tolerance, topology, slivers);
-    topology.joints = FindJoints(document, tolerance);
+    if (!slivers.Empty()) {
+        InsertAndWeld(document, tolerance, topology, slivers);
+        joints = FindJoints(document, tolerance);
+    }
+    topology.joints = std::move(joints);
 }
 
 // Cuts every segment of the selected paths longer than length into equal
