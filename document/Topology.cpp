@@ -8,6 +8,7 @@
 #include <tuple>
 #include <utility>
 
+#include "document/CellGrid.h"
 #include "document/Cubic.h"
 #include "document/PathSplit.h"
 #include "document/SegmentGrid.h"
@@ -83,31 +84,59 @@ Groups CoincidingGroups(const document::Document& document, double tolerance) {
         uint32_t bits;
         std::memcpy(&bits, &f, sizeof bits);
         if (f == 0.0f) bits = 0;  // -0 is 0
-        return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+        return int64_t{(bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u};
     };
+    // Sorted by the lesser end with the cell grid's radix sort (the two
+    // ordered halves as cell x and y), then each run of one lesser end by the
+    // greater end: the order of a sort by both ends, then document order.
     struct Keyed {
-        uint64_t low, high;  // the ends, lesser first, each as x then y
-        uint32_t order;      // in document order
+        int64_t x, y;    // the lesser end, x then y, as ordered bits
+        uint32_t order;  // in document order
     };
     std::vector<SegmentRef> refs;
     std::vector<Keyed> all;
+    std::vector<uint64_t> high;  // each segment's greater end, x then y, by order
+    int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         const document::Art& art = document.art[a];
         if (!Selected(art)) continue;
-        for (uint32_t k = 0; k < SegmentCount(art); ++k) {
+        const std::size_t count = SegmentCount(art);
+        for (uint32_t k = 0; k < count; ++k) {
             const RealPoint p0 = art.segments[k].p;
             const RealPoint p3 = art.segments[k + 1 == art.segments.size() ? 0 : k + 1].p;
             const bool reversed = Before(p3, p0);
-            const RealPoint low = reversed ? p3 : p0, high = reversed ? p0 : p3;
-            all.push_back({uint64_t{ordered(low.h)} << 32 | ordered(low.v),
-                           uint64_t{ordered(high.h)} << 32 | ordered(high.v),
-                           static_cast<uint32_t>(refs.size())});
+            const RealPoint low = reversed ? p3 : p0, greater = reversed ? p0 : p3;
+            const Keyed& keyed = all.emplace_back(Keyed{ordered(low.h), ordered(low.v),
+                                                        static_cast<uint32_t>(refs.size())});
+            minX = std::min(minX, keyed.x);
+            maxX = std::max(maxX, keyed.x);
+            minY = std::min(minY, keyed.y);
+            maxY = std::max(maxY, keyed.y);
+            high.push_back(static_cast<uint64_t>(ordered(greater.h)) << 32 |
+                           static_cast<uint64_t>(ordered(greater.v)));
             refs.push_back({a, k, reversed});
         }
     }
-    std::sort(all.begin(), all.end(), [](const Keyed& x, const Keyed& y) {
-        return std::tie(x.low, x.high, x.order) < std::tie(y.low, y.high, y.order);
-    });
+    if (!all.empty()) {
+        for (Keyed& keyed : all) {
+            keyed.x -= minX;
+            keyed.y -= minY;
+        }
+        SortByCell(all, static_cast<uint64_t>(maxX - minX), static_cast<uint64_t>(maxY - minY));
+    }
+    const auto sameLow = [&](const Keyed& u, const Keyed& v) { return u.x == v.x && u.y == v.y; };
+    for (std::size_t i = 0; i < all.size();) {
+        std::size_t end = i + 1;
+        while (end < all.size() && sameLow(all[end], all[i])) ++end;
+        if (end - i > 1) {
+            std::sort(all.begin() + static_cast<std::ptrdiff_t>(i),
+                      all.begin() + static_cast<std::ptrdiff_t>(end),
+                      [&](const Keyed& u, const Keyed& v) {
+                          return std::tie(high[u.order], u.order) < std::tie(high[v.order], v.order);
+                      });
+        }
+        i = end;
+    }
     Groups groups;
     groups.refs.reserve(all.size());
     groups.start.reserve(all.size() + 1);
@@ -115,7 +144,8 @@ Groups CoincidingGroups(const document::Document& document, double tolerance) {
     std::vector<Cubic> courses;         // each of the run's groups' first
     for (std::size_t i = 0; i < all.size();) {
         std::size_t end = i + 1;
-        while (end < all.size() && all[end].low == all[i].low && all[end].high == all[i].high)
+        while (end < all.size() && sameLow(all[end], all[i]) &&
+               high[all[end].order] == high[all[i].order])
             ++end;
         if (end == i + 1) {
             groups.refs.push_back(refs[all[i].order]);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -28,14 +29,62 @@ inline bool CellBefore(const CellRun& run, int64_t x, int64_t y) {
     return run.x != x ? run.x < x : run.y < y;
 }
 
+// Sorts entries by key(entry), at most largest, keeping the order of equal
+// keys: one counting pass into buckets of the key's leading bits (about two
+// entries a bucket), then each bucket by the whole key.
+template <class Entry, class Key>
+void SortByKey(std::vector<Entry>& entries, Key key, uint64_t largest) {
+    const std::size_t n = entries.size();
+    if (n < 2 || largest == 0) return;
+    constexpr int kMostBucketBits = 18;  // the counts stay in the second-level cache
+    const int bucketBits = std::min(kMostBucketBits, std::max(1, static_cast<int>(std::bit_width(n / 2))));
+    const int shift = std::max(0, static_cast<int>(std::bit_width(largest)) - bucketBits);
+    const auto bucket = [&](const Entry& e) { return static_cast<std::size_t>(key(e) >> shift); };
+    std::vector<std::size_t> start(static_cast<std::size_t>(largest >> shift) + 2, 0);
+    for (const Entry& e : entries) ++start[bucket(e) + 1];
+    for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+    std::vector<Entry> sorted(n);
+    {
+        std::vector<std::size_t> at(start.begin(), start.end() - 1);
+        for (const Entry& e : entries) sorted[at[bucket(e)]++] = e;
+    }
+    if (shift > 0) {
+        const auto before = [&](const Entry& a, const Entry& b) { return key(a) < key(b); };
+        for (std::size_t b = 0; b + 1 < start.size(); ++b) {
+            const auto first = sorted.begin() + static_cast<std::ptrdiff_t>(start[b]);
+            const auto last = sorted.begin() + static_cast<std::ptrdiff_t>(start[b + 1]);
+            if (last - first < 2) continue;
+            if (last - first > 16) {
+                std::stable_sort(first, last, before);
+                continue;
+            }
+            for (auto i = first + 1; i != last; ++i) {
+                if (!before(*i, *(i - 1))) continue;
+                Entry e = *i;
+                auto j = i;
+                for (; j != first && before(e, *(j - 1)); --j) *j = *(j - 1);
+                *j = e;
+            }
+        }
+    }
+    entries.swap(sorted);
+}
+
 // Sorts entries (each with int64_t cell members x and y, never negative) by
-// cell, x then y, keeping their order within a cell: a stable radix sort,
-// 12 bits a pass (the counts stay in the fastest cache), over only the digits
-// that vary. Where both counts fit one 64-bit key (always, but for cells
-// spread over the whole float range) one sort by that key does; else by y,
+// cell, x then y, keeping their order within a cell. Where both counts fit
+// one 64-bit key (always, but for cells spread over the whole float range)
+// one sort by that key does; else a stable radix sort, 12 bits a pass, by y,
 // then by x.
 template <class Entry>
 void SortByCell(std::vector<Entry>& entries, uint64_t largestX, uint64_t largestY) {
+    const auto x = [](const Entry& e) { return static_cast<uint64_t>(e.x); };
+    const auto y = [](const Entry& e) { return static_cast<uint64_t>(e.y); };
+    if (largestY < UINT64_MAX && largestX <= (UINT64_MAX - largestY) / (largestY + 1)) {
+        const uint64_t rows = largestY + 1;
+        SortByKey(entries, [rows, x, y](const Entry& e) { return x(e) * rows + y(e); },
+                  largestX * rows + largestY);
+        return;
+    }
     constexpr int kDigitBits = 12;
     constexpr uint64_t kDigitMask = (uint64_t{1} << kDigitBits) - 1;
     std::vector<Entry> sorted;
@@ -54,16 +103,8 @@ void SortByCell(std::vector<Entry>& entries, uint64_t largestX, uint64_t largest
             entries.swap(sorted);
         }
     };
-    const auto x = [](const Entry& e) { return static_cast<uint64_t>(e.x); };
-    const auto y = [](const Entry& e) { return static_cast<uint64_t>(e.y); };
-    if (largestY < UINT64_MAX && largestX <= (UINT64_MAX - largestY) / (largestY + 1)) {
-        const uint64_t rows = largestY + 1;
-        sortBy([rows, x, y](const Entry& e) { return x(e) * rows + y(e); },
-               largestX * rows + largestY);
-    } else {
-        sortBy(y, largestY);
-        sortBy(x, largestX);
-    }
+    sortBy(y, largestY);
+    sortBy(x, largestX);
 }
 
 // Shifts the entries' cells to count from the smallest (returned as the
