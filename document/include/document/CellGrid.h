@@ -14,8 +14,15 @@
 namespace document {
 
 // The cell of a coordinate in a grid of cells width wide.
+// The floor taken inline (through the integer conversion; from 2^52 up a
+// double is whole), which the grids call for every entry.
 inline int64_t CellOf(double coordinate, double width) {
-    const double cell = std::floor(coordinate / width);
+    const double quotient = coordinate / width;
+    double cell = quotient;
+    if (std::fabs(quotient) < 4503599627370496.0) {
+        cell = static_cast<double>(static_cast<int64_t>(quotient));
+        if (cell > quotient) cell -= 1.0;
+    }
     return static_cast<int64_t>(std::clamp(cell, -4.0e18, 4.0e18));
 }
 
