@@ -263,7 +263,7 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
             if (Selected(document.art[anchor.art])) look(anchor.art, anchor.segment);
         return touches;
     }
-    touches.reserve(measured);
+    touches.reserve(measured + measured / 2);
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         if (!Selected(document.art[a])) continue;
         for (uint32_t s = 0; s < document.art[a].segments.size(); ++s) look(a, s);

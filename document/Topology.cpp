@@ -96,6 +96,14 @@ Groups CoincidingGroups(const document::Document& document, double tolerance) {
     std::vector<SegmentRef> refs;
     std::vector<Keyed> all;
     std::vector<uint64_t> high;  // each segment's greater end, x then y, by order
+    std::vector<bool> line;      // each segment's Cubic::line, by order
+    std::size_t segments = 0;
+    for (const document::Art& art : document.art)
+        if (Selected(art)) segments += SegmentCount(art);
+    refs.reserve(segments);
+    all.reserve(segments);
+    high.reserve(segments);
+    line.reserve(segments);
     int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         const document::Art& art = document.art[a];
@@ -114,6 +122,10 @@ Groups CoincidingGroups(const document::Document& document, double tolerance) {
             maxY = std::max(maxY, keyed.y);
             high.push_back(static_cast<uint64_t>(ordered(greater.h)) << 32 |
                            static_cast<uint64_t>(ordered(greater.v)));
+            const PathSegment& from = art.segments[k];
+            const PathSegment& to = art.segments[k + 1 == art.segments.size() ? 0 : k + 1];
+            line.push_back(from.out.h == from.p.h && from.out.v == from.p.v && to.in.h == to.p.h &&
+                           to.in.v == to.p.v);
             refs.push_back({a, k, reversed});
         }
     }
@@ -149,6 +161,15 @@ Groups CoincidingGroups(const document::Document& document, double tolerance) {
             ++end;
         if (end == i + 1) {
             groups.refs.push_back(refs[all[i].order]);
+            groups.Close();
+            i = end;
+            continue;
+        }
+        // Lines alone: one course, without measuring.
+        if (std::all_of(all.begin() + static_cast<std::ptrdiff_t>(i),
+                        all.begin() + static_cast<std::ptrdiff_t>(end),
+                        [&](const Keyed& keyed) { return line[keyed.order]; })) {
+            for (std::size_t m = i; m < end; ++m) groups.refs.push_back(refs[all[m].order]);
             groups.Close();
             i = end;
             continue;
@@ -545,10 +566,17 @@ TopologyCheck CheckTopology(const document::Document& after, const Topology& top
         ++check.contactsOpened;
         opened(OpenedPlace::Kind::kContact, anchor(contact.anchor));
     }
+    const auto same = [](Vec u, Vec v) { return u.x == v.x && u.y == v.y; };
     for (const SharedSegment& shared : topology.shared) {
         const Cubic a = SegmentOf(after.art[shared.a.art], shared.a.segment);
         Cubic b = SegmentOf(after.art[shared.b.art], shared.b.segment);
         if (shared.reversed) b = Reversed(b);
+        // The same curve point for point (the run moved both alike): every
+        // distance below is 0.
+        if (a.line == b.line && same(a.p0, b.p0) && same(a.c1, b.c1) && same(a.c2, b.c2) &&
+            same(a.p3, b.p3) && tolerance >= 0.0) {
+            continue;
+        }
         bool kept = true;
         for (const double t : {0.0, 0.25, 0.5, 0.75, 1.0})
             kept = kept && Distance(PointAt(a, t), PointAt(b, t)) <= tolerance;

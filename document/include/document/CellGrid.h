@@ -38,7 +38,9 @@ inline bool CellBefore(const CellRun& run, int64_t x, int64_t y) {
 
 // Sorts entries by key(entry), at most largest, keeping the order of equal
 // keys: one counting pass into buckets of the key's leading bits (about two
-// entries a bucket), then each bucket by the whole key.
+// entries a bucket), then each bucket by the whole key: insertion where it
+// holds a few, else a radix sort of 8 bits a pass over the bucket's own span
+// (entries crowd into a few buckets where they lie along a line).
 template <class Entry, class Key>
 void SortByKey(std::vector<Entry>& entries, Key key, uint64_t largest) {
     const std::size_t n = entries.size();
@@ -47,30 +49,45 @@ void SortByKey(std::vector<Entry>& entries, Key key, uint64_t largest) {
     const int bucketBits = std::min(kMostBucketBits, std::max(1, static_cast<int>(std::bit_width(n / 2))));
     const int shift = std::max(0, static_cast<int>(std::bit_width(largest)) - bucketBits);
     const auto bucket = [&](const Entry& e) { return static_cast<std::size_t>(key(e) >> shift); };
+    // start[b + 1] counts bucket b, then is where it begins, then where it ends.
     std::vector<std::size_t> start(static_cast<std::size_t>(largest >> shift) + 2, 0);
     for (const Entry& e : entries) ++start[bucket(e) + 1];
     for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
     std::vector<Entry> sorted(n);
-    {
-        std::vector<std::size_t> at(start.begin(), start.end() - 1);
-        for (const Entry& e : entries) sorted[at[bucket(e)]++] = e;
-    }
+    for (const Entry& e : entries) sorted[start[bucket(e)]++] = e;
     if (shift > 0) {
         const auto before = [&](const Entry& a, const Entry& b) { return key(a) < key(b); };
+        std::vector<Entry> scratch;
         for (std::size_t b = 0; b + 1 < start.size(); ++b) {
-            const auto first = sorted.begin() + static_cast<std::ptrdiff_t>(start[b]);
-            const auto last = sorted.begin() + static_cast<std::ptrdiff_t>(start[b + 1]);
-            if (last - first < 2) continue;
-            if (last - first > 16) {
-                std::stable_sort(first, last, before);
+            const std::size_t begin = b == 0 ? 0 : start[b - 1], end = start[b];
+            if (end - begin < 2) continue;
+            const auto first = sorted.begin() + static_cast<std::ptrdiff_t>(begin);
+            const auto last = sorted.begin() + static_cast<std::ptrdiff_t>(end);
+            if (end - begin <= 16) {
+                for (auto i = first + 1; i != last; ++i) {
+                    if (!before(*i, *(i - 1))) continue;
+                    Entry e = *i;
+                    auto j = i;
+                    for (; j != first && before(e, *(j - 1)); --j) *j = *(j - 1);
+                    *j = e;
+                }
                 continue;
             }
-            for (auto i = first + 1; i != last; ++i) {
-                if (!before(*i, *(i - 1))) continue;
-                Entry e = *i;
-                auto j = i;
-                for (; j != first && before(e, *(j - 1)); --j) *j = *(j - 1);
-                *j = e;
+            uint64_t low = UINT64_MAX, high = 0;
+            for (auto i = first; i != last; ++i) {
+                low = std::min(low, key(*i));
+                high = std::max(high, key(*i));
+            }
+            scratch.resize(end - begin);
+            for (int digit = 0; digit < 64 && ((high - low) >> digit) != 0; digit += 8) {
+                std::size_t count[257] = {};
+                const auto of = [&](const Entry& e) {
+                    return static_cast<std::size_t>(((key(e) - low) >> digit) & 0xff);
+                };
+                for (auto i = first; i != last; ++i) ++count[of(*i) + 1];
+                for (int d = 1; d < 257; ++d) count[d] += count[d - 1];
+                for (auto i = first; i != last; ++i) scratch[count[of(*i)]++] = *i;
+                std::copy(scratch.begin(), scratch.begin() + (last - first), first);
             }
         }
     }
