@@ -111,11 +111,13 @@ int main(int argc, char** argv) {
     for (const Row& row : rows) {
         const document::Topology& last = row.last;
         std::size_t joined = 0;
-        for (const document::SegmentContact& contact : last.contacts) joined += contact.joined ? 1 : 0;
-        std::printf("  found%s: %zu joints, %zu T-junctions (%zu anchors inserted), %zu shared "
-                    "border segments, %zu anchors added by subdivision\n",
-                    row.format == formats::DocumentFormat::kJson ? "" : " (SVG)",
-                    last.joints.size(), joined, last.inserted, last.shared.size(), last.subdivided);
+        for (const document::SegmentContact& contact : last.contacts)
+            joined += contact.joined ? 1 : 0;
+        std::printf(
+            "  found%s: %zu joints, %zu T-junctions (%zu anchors inserted), %zu shared "
+            "border segments, %zu anchors added by subdivision\n",
+            row.format == formats::DocumentFormat::kJson ? "" : " (SVG)", last.joints.size(),
+            joined, last.inserted, last.shared.size(), last.subdivided);
     }
     std::printf("  %-5s %8s %8s %8s %8s %8s   %s\n", "", "read", "pass", "filter", "check", "write",
                 "pass and check against the rest");
@@ -123,9 +125,10 @@ int main(int argc, char** argv) {
         const double* m = row.median;
         const double pass = m[kPass] + m[kCheck];
         const double rest = m[kRead] + m[kFilter] + m[kWrite];
-        std::printf("  %-5s %5.1f ms %5.1f ms %5.1f ms %5.1f ms %5.1f ms   %.1f ms, %.0f%% of %.1f ms\n",
-                    row.name, m[kRead] * 1e3, m[kPass] * 1e3, m[kFilter] * 1e3, m[kCheck] * 1e3,
-                    m[kWrite] * 1e3, pass * 1e3, 100.0 * pass / rest, rest * 1e3);
+        std::printf(
+            "  %-5s %5.1f ms %5.1f ms %5.1f ms %5.1f ms %5.1f ms   %.1f ms, %.0f%% of %.1f ms\n",
+            row.name, m[kRead] * 1e3, m[kPass] * 1e3, m[kFilter] * 1e3, m[kCheck] * 1e3,
+            m[kWrite] * 1e3, pass * 1e3, 100.0 * pass / rest, rest * 1e3);
     }
     return 0;
 }

@@ -63,7 +63,8 @@ class NeededCells {
 public:
     NeededCells(const document::Document& document, const std::vector<AnchorRef>* only,
                 double width, const Box& extent, std::size_t segments) {
-        if (only == nullptr || !(extent.left <= extent.right && extent.top <= extent.bottom)) return;
+        if (only == nullptr || !(extent.left <= extent.right && extent.top <= extent.bottom))
+            return;
         minX_ = CellOf(extent.left, width);
         minY_ = CellOf(extent.top, width);
         // One more cell each way: an anchor there looks back at the last.
@@ -91,7 +92,8 @@ public:
 
     bool Keeps(int64_t cellX, int64_t cellY) const {
         if (marked_.empty()) return true;
-        const auto x = static_cast<uint64_t>(cellX - minX_), y = static_cast<uint64_t>(cellY - minY_);
+        const auto x = static_cast<uint64_t>(cellX - minX_),
+                   y = static_cast<uint64_t>(cellY - minY_);
         // A piece's box rounded past the extent: kept, which costs nothing.
         if (x + 1 >= columns_ || y + 1 >= rows_) return true;
         const auto at = [&](uint64_t u, uint64_t v) {

@@ -114,8 +114,8 @@ Groups CoincidingGroups(const document::Document& document, double tolerance) {
             const RealPoint p3 = art.segments[k + 1 == art.segments.size() ? 0 : k + 1].p;
             const bool reversed = Before(p3, p0);
             const RealPoint low = reversed ? p3 : p0, greater = reversed ? p0 : p3;
-            const Keyed& keyed = all.emplace_back(Keyed{ordered(low.h), ordered(low.v),
-                                                        static_cast<uint32_t>(refs.size())});
+            const Keyed& keyed = all.emplace_back(
+                Keyed{ordered(low.h), ordered(low.v), static_cast<uint32_t>(refs.size())});
             minX = std::min(minX, keyed.x);
             maxX = std::max(maxX, keyed.x);
             minY = std::min(minY, keyed.y);
@@ -144,7 +144,8 @@ Groups CoincidingGroups(const document::Document& document, double tolerance) {
             std::sort(all.begin() + static_cast<std::ptrdiff_t>(i),
                       all.begin() + static_cast<std::ptrdiff_t>(end),
                       [&](const Keyed& u, const Keyed& v) {
-                          return std::tie(high[u.order], u.order) < std::tie(high[v.order], v.order);
+                          return std::tie(high[u.order], u.order) <
+                                 std::tie(high[v.order], v.order);
                       });
         }
         i = end;

@@ -22,7 +22,7 @@ struct Case {
     const char* name;
     std::size_t count;
     int64_t spanX, spanY;  // cells drawn in [0, span]
-    int64_t crowded;       // every crowded-th entry goes to cell (7, 7); 0: none
+    int64_t crowded;       // every crowded-th entry goes to one of cells (7, 0) to (7, 7); 0: none
     bool twoColumns;       // x is 0 or spanX alone: a few buckets hold every entry
 };
 
@@ -32,7 +32,8 @@ TEST(CellGridTest, SortsByCellKeepingTheOrderWithinACell) {
         {"one cell", 500, 0, 0, 0, false},
         {"a small grid, many entries a cell", 5000, 9, 9, 0, false},
         {"a wide grid, few entries a cell", 5000, 100000, 3000, 0, false},
-        {"one cell holds a third", 6000, 5000, 5000, 3, false},
+        {"eight cells hold a third", 6000, 5000, 5000, 3, false},
+        {"eight cells hold a third, cells in one 15-bit key", 6000, 127, 255, 3, false},
         {"one column, keys spanning 40 bits", 3000, 0, int64_t{1} << 40, 0, false},
         {"two far columns, entries along them", 4000, int64_t{1} << 30, 100000, 0, true},
         {"cells beyond one 64-bit key", 3000, INT64_MAX, INT64_MAX, 5, false},
@@ -43,7 +44,8 @@ TEST(CellGridTest, SortsByCellKeepingTheOrderWithinACell) {
         std::vector<Entry> entries;
         for (uint32_t i = 0; i < c.count; ++i) {
             if (c.crowded > 0 && i % c.crowded == 0) {
-                entries.push_back({std::min<int64_t>(7, c.spanX), std::min<int64_t>(7, c.spanY), i});
+                entries.push_back(
+                    {std::min<int64_t>(7, c.spanX), std::min<int64_t>(i % 8, c.spanY), i});
             } else if (c.twoColumns) {
                 entries.push_back({random() % 2 == 0 ? 0 : c.spanX, y(random), i});
             } else {

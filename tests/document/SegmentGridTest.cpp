@@ -29,7 +29,8 @@ document::Document Bricks() {
             const float left = 4.0f * static_cast<float>(column) + (row % 2 == 1 ? 2.0f : 0.0f);
             const float top = 2.0f * static_cast<float>(row) + off;
             document::Art brick;
-            for (float x : {0.0f, 1.0f, 2.0f, 3.0f, 4.0f}) brick.segments.push_back(Corner(left + x, top));
+            for (float x : {0.0f, 1.0f, 2.0f, 3.0f, 4.0f})
+                brick.segments.push_back(Corner(left + x, top));
             brick.segments.push_back(Corner(left + 4.0f, top + 2.0f));
             brick.segments.push_back(Corner(left, top + 2.0f));
             document.art.push_back(brick);
@@ -70,7 +71,8 @@ TEST(SegmentGridTest, TouchesOfSomeAnchorsAreThoseOfEveryAnchor) {
         {"one anchor in forty", 0.02, 0.02, 40},
     };
     for (const Case& c : cases) {
-        const std::vector<document::Touch> all = document::FindTouches(document, c.tolerance, c.reach);
+        const std::vector<document::Touch> all =
+            document::FindTouches(document, c.tolerance, c.reach);
         std::vector<document::AnchorRef> only;
         uint32_t n = 0;
         for (uint32_t a = 0; a < document.art.size(); ++a) {
@@ -81,9 +83,9 @@ TEST(SegmentGridTest, TouchesOfSomeAnchorsAreThoseOfEveryAnchor) {
         std::vector<document::Touch> expected;
         std::size_t next = 0;
         for (const document::Touch& touch : all) {
-            while (next < only.size() &&
-                   (only[next].art < touch.anchor.art ||
-                    (only[next].art == touch.anchor.art && only[next].segment < touch.anchor.segment)))
+            while (next < only.size() && (only[next].art < touch.anchor.art ||
+                                          (only[next].art == touch.anchor.art &&
+                                           only[next].segment < touch.anchor.segment)))
                 ++next;
             if (next < only.size() && only[next].art == touch.anchor.art &&
                 only[next].segment == touch.anchor.segment) {

@@ -37,17 +37,39 @@ inline bool CellBefore(const CellRun& run, int64_t x, int64_t y) {
 }
 
 // Sorts entries by key(entry), at most largest, keeping the order of equal
-// keys: one counting pass into buckets of the key's leading bits (about two
-// entries a bucket), then each bucket by the whole key: insertion where it
-// holds a few, else a radix sort of 8 bits a pass over the bucket's own span
-// (entries crowd into a few buckets where they lie along a line).
+// keys. Keys a few bits wider than the count of entries: one counting pass
+// into buckets of the key's leading bits (about two entries a bucket), then
+// each bucket by the whole key, by insertion, or where many entries crowd a
+// few keys by a radix over the bucket's own span. Wider keys: a radix sort,
+// digits of at most 17 bits, since entries along one line of a map would
+// crowd into a few buckets of leading bits.
 template <class Entry, class Key>
 void SortByKey(std::vector<Entry>& entries, Key key, uint64_t largest) {
     const std::size_t n = entries.size();
     if (n < 2 || largest == 0) return;
     constexpr int kMostBucketBits = 18;  // the counts stay in the second-level cache
-    const int bucketBits = std::min(kMostBucketBits, std::max(1, static_cast<int>(std::bit_width(n / 2))));
-    const int shift = std::max(0, static_cast<int>(std::bit_width(largest)) - bucketBits);
+    const int bucketBits =
+        std::min(kMostBucketBits, std::max(1, static_cast<int>(std::bit_width(n / 2))));
+    const int bits = static_cast<int>(std::bit_width(largest));
+    const int shift = std::max(0, bits - bucketBits);
+    if (shift > 4 && n < UINT32_MAX) {  // the counts are 32-bit
+        const int passes = (bits + 16) / 17, digitBits = (bits + passes - 1) / passes;
+        const uint64_t mask = (uint64_t{1} << digitBits) - 1;
+        std::vector<Entry> sorted(n);
+        std::vector<uint32_t> at(std::size_t{1} << digitBits);
+        for (int digit = 0; digit < bits; digit += digitBits) {
+            const auto of = [&](const Entry& e) {
+                return static_cast<std::size_t>((key(e) >> digit) & mask);
+            };
+            std::fill(at.begin(), at.end(), 0);
+            for (const Entry& e : entries) ++at[of(e)];
+            uint32_t first = 0;
+            for (uint32_t& slot : at) first += std::exchange(slot, first);
+            for (const Entry& e : entries) sorted[at[of(e)]++] = e;
+            entries.swap(sorted);
+        }
+        return;
+    }
     const auto bucket = [&](const Entry& e) { return static_cast<std::size_t>(key(e) >> shift); };
     // start[b + 1] counts bucket b, then is where it begins, then where it ends.
     std::vector<std::size_t> start(static_cast<std::size_t>(largest >> shift) + 2, 0);
@@ -105,8 +127,9 @@ void SortByCell(std::vector<Entry>& entries, uint64_t largestX, uint64_t largest
     const auto y = [](const Entry& e) { return static_cast<uint64_t>(e.y); };
     if (largestY < UINT64_MAX && largestX <= (UINT64_MAX - largestY) / (largestY + 1)) {
         const uint64_t rows = largestY + 1;
-        SortByKey(entries, [rows, x, y](const Entry& e) { return x(e) * rows + y(e); },
-                  largestX * rows + largestY);
+        SortByKey(
+            entries, [rows, x, y](const Entry& e) { return x(e) * rows + y(e); },
+            largestX * rows + largestY);
         return;
     }
     constexpr int kDigitBits = 12;

@@ -31,8 +31,8 @@ inline Cubic SegmentOf(const document::Art& art, std::size_t k) {
     const PathSegment& from = art.segments[k];
     const PathSegment& to = art.segments[k + 1 == art.segments.size() ? 0 : k + 1];
     Cubic c{AsVec(from.p), AsVec(from.out), AsVec(to.in), AsVec(to.p)};
-    c.line = from.out.h == from.p.h && from.out.v == from.p.v && to.in.h == to.p.h &&
-             to.in.v == to.p.v;
+    c.line =
+        from.out.h == from.p.h && from.out.v == from.p.v && to.in.h == to.p.h && to.in.v == to.p.v;
     return c;
 }
 
