@@ -542,10 +542,13 @@ TopologyCheck CheckTopology(const document::Document& after, const Topology& top
     const auto anchor = [&](const AnchorRef& ref) {
         return after.art[ref.art].segments[ref.segment].p;
     };
-    for (const Joint& joint : topology.joints) {
-        if (Within(anchor(joint.a), anchor(joint.b), tolerance)) continue;
-        ++check.jointsSplit;
-        opened(OpenedPlace::Kind::kJoint, anchor(joint.a));
+    // Counted through one flat list of the anchors; named only when some split.
+    check.jointsSplit = CountSplit(after, topology.joints, tolerance);
+    const std::size_t toName = std::min(check.jointsSplit, kNamedPlaces);
+    for (std::size_t j = 0; j < topology.joints.size() && named[0] < toName; ++j) {
+        const Joint& joint = topology.joints[j];
+        if (!Within(anchor(joint.a), anchor(joint.b), tolerance))
+            opened(OpenedPlace::Kind::kJoint, anchor(joint.a));
     }
     const auto gap = [&](const SegmentContact& contact) {
         const document::Art& other = after.art[contact.art];
