@@ -245,22 +245,17 @@ std::string TooManyAnchors(const document::Document& document, uint32_t art, std
            "path to join it)";
 }
 
-// Each anchor's touches: those of anchor n (numbered in document order) are
-// [begin[n], begin[n + 1]).
+// Each anchor's touches, found by binary search: FindTouches gives them in
+// document order of the anchors.
 class TouchIndex {
 public:
-    TouchIndex(const document::Document& document, const std::vector<Touch>& touches)
-        : touches_(touches), first_(document.art.size() + 1, 0) {
-        for (std::size_t a = 0; a < document.art.size(); ++a)
-            first_[a + 1] = first_[a] + document.art[a].segments.size();
-        begin_.assign(first_.back() + 1, 0);
-        for (const Touch& touch : touches) ++begin_[Number(touch.anchor) + 1];
-        for (std::size_t n = 1; n < begin_.size(); ++n) begin_[n] += begin_[n - 1];
-    }
+    TouchIndex(const document::Document&, const std::vector<Touch>& touches) : touches_(touches) {}
 
     std::span<const Touch> Of(const AnchorRef& anchor) const {
-        const std::size_t n = Number(anchor);
-        return {touches_.data() + begin_[n], touches_.data() + begin_[n + 1]};
+        const auto [first, last] =
+            std::equal_range(touches_.begin(), touches_.end(), anchor, Order{});
+        return {touches_.data() + (first - touches_.begin()),
+                static_cast<std::size_t>(last - first)};
     }
 
     // Whether anchor lies within the near-miss reach of path other.
@@ -277,11 +272,16 @@ public:
     }
 
 private:
-    std::size_t Number(const AnchorRef& anchor) const { return first_[anchor.art] + anchor.segment; }
+    struct Order {
+        bool operator()(const Touch& t, const AnchorRef& a) const {
+            return AnchorBefore(t.anchor, a);
+        }
+        bool operator()(const AnchorRef& a, const Touch& t) const {
+            return AnchorBefore(a, t.anchor);
+        }
+    };
 
     const std::vector<Touch>& touches_;
-    std::vector<std::size_t> first_;  // each path's first anchor's number
-    std::vector<std::size_t> begin_;
 };
 
 // Whether an anchor further than the tolerance from another path (within
