@@ -105,6 +105,19 @@ int main(int argc, char** argv) {
         }
         for (int s = 0; s < kStages; ++s) row.median[s] = Median(seconds[s]);
     }
+    // What joining adds: the pass on the map in memory, with and without it.
+    document::TopologyOptions findOnly = options;
+    findOnly.join = false;
+    std::vector<double> finding, joining;
+    for (int round = 0; round < repeat; ++round) {
+        for (const auto& [seconds, pass] :
+             {std::pair(&finding, &findOnly), std::pair(&joining, &options)}) {
+            document::Document copy = map;
+            const double t = CpuSeconds();
+            document::PrepareTopology(copy, *pass);
+            seconds->push_back(CpuSeconds() - t);
+        }
+    }
     std::printf("topology pass on a brick map of %zu anchors (--weld 0.02%s), CPU, median of %d\n",
                 anchors, subdivide > 0 ? (" --subdivide " + std::to_string(subdivide)).c_str() : "",
                 repeat);
@@ -130,5 +143,9 @@ int main(int argc, char** argv) {
             row.name, m[kRead] * 1e3, m[kPass] * 1e3, m[kFilter] * 1e3, m[kCheck] * 1e3,
             m[kWrite] * 1e3, pass * 1e3, 100.0 * pass / rest, rest * 1e3);
     }
+    std::printf(
+        "  the pass on the map in memory: %.1f ms; without joining (finding alone) %.1f ms: "
+        "the joining rounds add %.1f ms\n",
+        Median(joining) * 1e3, Median(finding) * 1e3, (Median(joining) - Median(finding)) * 1e3);
     return 0;
 }
