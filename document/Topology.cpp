@@ -86,9 +86,9 @@ Groups CoincidingGroups(const document::Document& document, double tolerance) {
         if (f == 0.0f) bits = 0;  // -0 is 0
         return int64_t{(bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u};
     };
-    // Sorted by the lesser end with the cell grid's radix sort (the two
-    // ordered halves as cell x and y), then each run of one lesser end by the
-    // greater end: the order of a sort by both ends, then document order.
+    // Sorted by the lesser end through the cell sort (its two ordered halves
+    // as cell x and y), then each run of one lesser end by the greater end:
+    // the order of a sort by both ends, then document order.
     struct Keyed {
         int64_t x, y;    // the lesser end, x then y, as ordered bits
         uint32_t order;  // in document order
@@ -110,8 +110,9 @@ Groups CoincidingGroups(const document::Document& document, double tolerance) {
         if (!Selected(art)) continue;
         const std::size_t count = SegmentCount(art);
         for (uint32_t k = 0; k < count; ++k) {
-            const RealPoint p0 = art.segments[k].p;
-            const RealPoint p3 = art.segments[k + 1 == art.segments.size() ? 0 : k + 1].p;
+            const PathSegment& from = art.segments[k];
+            const PathSegment& to = art.segments[k + 1 == art.segments.size() ? 0 : k + 1];
+            const RealPoint p0 = from.p, p3 = to.p;
             const bool reversed = Before(p3, p0);
             const RealPoint low = reversed ? p3 : p0, greater = reversed ? p0 : p3;
             const Keyed& keyed = all.emplace_back(
@@ -122,10 +123,7 @@ Groups CoincidingGroups(const document::Document& document, double tolerance) {
             maxY = std::max(maxY, keyed.y);
             high.push_back(static_cast<uint64_t>(ordered(greater.h)) << 32 |
                            static_cast<uint64_t>(ordered(greater.v)));
-            const PathSegment& from = art.segments[k];
-            const PathSegment& to = art.segments[k + 1 == art.segments.size() ? 0 : k + 1];
-            line.push_back(from.out.h == from.p.h && from.out.v == from.p.v && to.in.h == to.p.h &&
-                           to.in.v == to.p.v);
+            line.push_back(IsLine(from, to));
             refs.push_back({a, k, reversed});
         }
     }

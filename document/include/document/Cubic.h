@@ -24,6 +24,13 @@ struct Cubic {
 
 inline Vec AsVec(const RealPoint& p) { return {p.h, p.v}; }
 
+// Whether the segment from anchor from to anchor to is a line: both handles
+// on their anchors.
+inline bool IsLine(const PathSegment& from, const PathSegment& to) {
+    return from.out.h == from.p.h && from.out.v == from.p.v && to.in.h == to.p.h &&
+           to.in.v == to.p.v;
+}
+
 // Segment k of art: from anchor k to anchor k + 1, or to anchor 0 for the
 // last segment of a closed path. Inline: the topology pass takes every
 // segment a few times.
@@ -31,8 +38,7 @@ inline Cubic SegmentOf(const document::Art& art, std::size_t k) {
     const PathSegment& from = art.segments[k];
     const PathSegment& to = art.segments[k + 1 == art.segments.size() ? 0 : k + 1];
     Cubic c{AsVec(from.p), AsVec(from.out), AsVec(to.in), AsVec(to.p)};
-    c.line =
-        from.out.h == from.p.h && from.out.v == from.p.v && to.in.h == to.p.h && to.in.v == to.p.v;
+    c.line = IsLine(from, to);
     return c;
 }
 
