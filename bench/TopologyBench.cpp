@@ -1,9 +1,11 @@
 // The topology pass against the rest of the run, on a map of bricks whose
-// borders meet in T-junctions and are drawn twice (bench/BrickMap.h): CPU
-// time of reading the JSON document, the pass with --weld (finding where
-// paths meet, inserting and welding), the filter through the headless host,
-// the check after the run and writing, each the median of --repeat runs.
-// The figure that matters is the pass and the check against the rest.
+// borders meet in T-junctions and are drawn twice (bench/BrickMap.h), read
+// from JSON and from SVG (the same anchors, written as an editor saves a
+// map): CPU time of reading the document, the pass with --weld (finding
+// where paths meet, inserting and welding), the filter through the headless
+// host, the check after the run and writing the document back in its
+// format, each the median of --repeat runs. The figure that matters is the
+// pass and the check against the rest.
 //
 //   pelvaro_topology_bench [--anchors N] [--repeat N] [--subdivide LEN]
 #include <time.h>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "bench/BrickMap.h"
+#include "bench/GridMosaicSvg.h"
 #include "document/Topology.h"
 #include "engine/FilterRun.h"
 #include "engine/JobOptions.h"
@@ -56,58 +59,93 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const std::string text = formats::WriteDocumentJson(bench::BrickMap(anchors));
+    const document::Document map = bench::BrickMap(anchors);
     const engine::LoadedPlugin plugin(engine::PluginOptions{});
     document::TopologyOptions options;
     options.join = true;
     options.subdivide = subdivide;
 
     enum { kRead, kPass, kFilter, kCheck, kWrite, kStages };
-    const char* const names[kStages] = {"read", "pass", "filter", "check", "write"};
-    std::vector<double> seconds[kStages];
-    document::Topology last;
-    for (int round = 0; round < repeat; ++round) {
-        double t = CpuSeconds();
-        const auto lap = [&](int stage) {
-            const double now = CpuSeconds();
-            seconds[stage].push_back(now - t);
-            t = now;
-        };
-        formats::LoadedDocument loaded = formats::LoadedDocument::Read(
-            text, "bricks.json", formats::DocumentFormat::kJson, {});
-        lap(kRead);
-        document::Topology topology = document::PrepareTopology(loaded.document(), options);
-        lap(kPass);
-        engine::RunFilter(loaded.document(), plugin.entry(), kDefaultJitterParams, 1, {},
-                          plugin.resources());
-        lap(kFilter);
-        const document::TopologyCheck check =
-            document::CheckTopology(loaded.document(), topology, options.tolerance);
-        lap(kCheck);
-        const std::string out = loaded.Write(formats::DocumentFormat::kJson);
-        lap(kWrite);
-        if (check.jointsSplit + check.contactsOpened + check.sharedOpened != 0 || out.empty()) {
-            std::fprintf(stderr, "the run opened what the pass joined\n");
-            return 1;
+    struct Row {
+        const char* name;
+        formats::DocumentFormat format;
+        std::string text;
+        double median[kStages];
+        document::Topology last;
+    };
+    Row rows[] = {{"JSON", formats::DocumentFormat::kJson, formats::WriteDocumentJson(map), {}, {}},
+                  {"SVG", formats::DocumentFormat::kSvg, bench::GridMosaicSvg(map), {}, {}}};
+    for (Row& row : rows) {
+        std::vector<double> seconds[kStages];
+        for (int round = 0; round < repeat; ++round) {
+            double t = CpuSeconds();
+            const auto lap = [&](int stage) {
+                const double now = CpuSeconds();
+                seconds[stage].push_back(now - t);
+                t = now;
+            };
+            formats::LoadedDocument loaded =
+                formats::LoadedDocument::Read(row.text, "bricks", row.format, {});
+            lap(kRead);
+            document::Topology topology = document::PrepareTopology(loaded.document(), options);
+            lap(kPass);
+            engine::RunFilter(loaded.document(), plugin.entry(), kDefaultJitterParams, 1, {},
+                              plugin.resources());
+            lap(kFilter);
+            const document::TopologyCheck check =
+                document::CheckTopology(loaded.document(), topology, options.tolerance);
+            lap(kCheck);
+            const std::string out = loaded.Write(row.format);
+            lap(kWrite);
+            if (check.jointsSplit + check.contactsOpened + check.sharedOpened != 0 || out.empty()) {
+                std::fprintf(stderr, "%s: the run opened what the pass joined\n", row.name);
+                return 1;
+            }
+            row.last = std::move(topology);
         }
-        last = std::move(topology);
+        for (int s = 0; s < kStages; ++s) row.median[s] = Median(seconds[s]);
     }
-    std::size_t joined = 0;
-    for (const document::SegmentContact& contact : last.contacts) joined += contact.joined ? 1 : 0;
+    // What joining adds: the pass on the map in memory, with and without it.
+    document::TopologyOptions findOnly = options;
+    findOnly.join = false;
+    std::vector<double> finding, joining;
+    for (int round = 0; round < repeat; ++round) {
+        for (const auto& [seconds, pass] :
+             {std::pair(&finding, &findOnly), std::pair(&joining, &options)}) {
+            document::Document copy = map;
+            const double t = CpuSeconds();
+            document::PrepareTopology(copy, *pass);
+            seconds->push_back(CpuSeconds() - t);
+        }
+    }
     std::printf("topology pass on a brick map of %zu anchors (--weld 0.02%s), CPU, median of %d\n",
                 anchors, subdivide > 0 ? (" --subdivide " + std::to_string(subdivide)).c_str() : "",
                 repeat);
-    std::printf("  found: %zu joints, %zu T-junctions (%zu anchors inserted), %zu shared border "
-                "segments, %zu anchors added by subdivision\n",
-                last.joints.size(), joined, last.inserted, last.shared.size(), last.subdivided);
-    double median[kStages];
-    for (int s = 0; s < kStages; ++s) {
-        median[s] = Median(seconds[s]);
-        std::printf("  %-7s %8.1f ms\n", names[s], median[s] * 1e3);
+    for (const Row& row : rows) {
+        const document::Topology& last = row.last;
+        std::size_t joined = 0;
+        for (const document::SegmentContact& contact : last.contacts)
+            joined += contact.joined ? 1 : 0;
+        std::printf(
+            "  found%s: %zu joints, %zu T-junctions (%zu anchors inserted), %zu shared "
+            "border segments, %zu anchors added by subdivision\n",
+            row.format == formats::DocumentFormat::kJson ? "" : " (SVG)", last.joints.size(),
+            joined, last.inserted, last.shared.size(), last.subdivided);
     }
-    const double pass = median[kPass] + median[kCheck];
-    const double rest = median[kRead] + median[kFilter] + median[kWrite];
-    std::printf("  pass and check: %.1f ms, %.0f%% of the rest of the run (%.1f ms)\n", pass * 1e3,
-                100.0 * pass / rest, rest * 1e3);
+    std::printf("  %-5s %8s %8s %8s %8s %8s   %s\n", "", "read", "pass", "filter", "check", "write",
+                "pass and check against the rest");
+    for (const Row& row : rows) {
+        const double* m = row.median;
+        const double pass = m[kPass] + m[kCheck];
+        const double rest = m[kRead] + m[kFilter] + m[kWrite];
+        std::printf(
+            "  %-5s %5.1f ms %5.1f ms %5.1f ms %5.1f ms %5.1f ms   %.1f ms, %.0f%% of %.1f ms\n",
+            row.name, m[kRead] * 1e3, m[kPass] * 1e3, m[kFilter] * 1e3, m[kCheck] * 1e3,
+            m[kWrite] * 1e3, pass * 1e3, 100.0 * pass / rest, rest * 1e3);
+    }
+    std::printf(
+        "  the pass on the map in memory: %.1f ms; without joining (finding alone) %.1f ms: "
+        "the joining rounds add %.1f ms\n",
+        Median(joining) * 1e3, Median(finding) * 1e3, (Median(joining) - Median(finding)) * 1e3);
     return 0;
 }

@@ -39,21 +39,6 @@ constexpr int kLengthSteps = 16;
 
 double Distance(Vec a, Vec b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-std::size_t SegmentCount(const document::Art& art) {
-    const std::size_t n = art.segments.size();
-    if (n < 2) return 0;
-    return art.closed ? n : n - 1;
-}
-
-Cubic SegmentOf(const document::Art& art, std::size_t k) {
-    const PathSegment& from = art.segments[k];
-    const PathSegment& to = art.segments[k + 1 == art.segments.size() ? 0 : k + 1];
-    Cubic c{AsVec(from.p), AsVec(from.out), AsVec(to.in), AsVec(to.p)};
-    c.line = from.out.h == from.p.h && from.out.v == from.p.v && to.in.h == to.p.h &&
-             to.in.v == to.p.v;
-    return c;
-}
-
 Vec PointAt(const Cubic& c, double t) {
     if (c.line) return Lerp(c.p0, c.p3, t);
     const Vec a = Lerp(c.p0, c.c1, t), b = Lerp(c.c1, c.c2, t), d = Lerp(c.c2, c.p3, t);

@@ -11,13 +11,14 @@ namespace document {
 
 namespace {
 
+struct Box {
+    double left, top, right, bottom;
+};
+
+// A segment, or a piece of a long one, in the cell of its box's least corner.
 struct Entry {
     int64_t x, y;      // the cell
     uint32_t segment;  // in the list of measured segments
-};
-
-struct Box {
-    double left, top, right, bottom;
 };
 
 Box BoxOf(const Cubic& c, double margin) {
@@ -28,6 +29,19 @@ Box BoxOf(const Cubic& c, double margin) {
 
 bool Inside(const Box& box, Vec p) {
     return p.x >= box.left && p.x <= box.right && p.y >= box.top && p.y <= box.bottom;
+}
+
+// BoxOf(Portion(c, t0, t1), margin), with a line's piece's ends computed
+// as Portion computes them, without building the curves.
+Box PieceBox(const Cubic& c, double t0, double t1, double margin) {
+    if (!c.line) return BoxOf(Portion(c, t0, t1), margin);
+    const auto lerp = [](Vec a, Vec b, double t) {
+        return Vec{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+    };
+    const Vec from = t0 > 0.0 ? lerp(c.p0, c.p3, t0) : c.p0;
+    const Vec to = t1 >= 1.0 ? c.p3 : lerp(from, c.p3, (t1 - t0) / (1.0 - t0));
+    return {std::min(from.x, to.x) - margin, std::min(from.y, to.y) - margin,
+            std::max(from.x, to.x) + margin, std::max(from.y, to.y) + margin};
 }
 
 double HullLength(const Cubic& c) {
@@ -41,30 +55,80 @@ bool Finite(const Cubic& c) {
 
 bool Selected(const document::Art& art) { return art.type == kPathArt && art.selected; }
 
-}  // namespace
+// The cells the anchors of only look at, marked in a table over the cells
+// the segments can fall in: an entry is kept when one of them is its cell or
+// the cell after it in x, y or both. Without only, or where the table would
+// be too large, every entry is kept.
+class NeededCells {
+public:
+    NeededCells(const document::Document& document, const std::vector<AnchorRef>* only,
+                double width, const Box& extent, std::size_t segments) {
+        if (only == nullptr || !(extent.left <= extent.right && extent.top <= extent.bottom))
+            return;
+        minX_ = CellOf(extent.left, width);
+        minY_ = CellOf(extent.top, width);
+        // One more cell each way: an anchor there looks back at the last.
+        const auto columns = static_cast<uint64_t>(CellOf(extent.right, width) - minX_) + 2;
+        const auto rows = static_cast<uint64_t>(CellOf(extent.bottom, width) - minY_) + 2;
+        const uint64_t limit = std::max<uint64_t>(uint64_t{1} << 20, 16 * segments);
+        if (columns > limit || rows > limit / columns) return;
+        columns_ = columns;
+        rows_ = rows;
+        marked_.assign(static_cast<std::size_t>(columns * rows), 0);
+        for (const AnchorRef& anchor : *only) {
+            const document::Art& art = document.art[anchor.art];
+            if (!Selected(art)) continue;
+            const RealPoint& p = art.segments[anchor.segment].p;
+            if (!std::isfinite(p.h) || !std::isfinite(p.v)) continue;
+            const int64_t x = CellOf(p.h, width) - minX_, y = CellOf(p.v, width) - minY_;
+            if (x < 0 || y < 0 || static_cast<uint64_t>(x) >= columns ||
+                static_cast<uint64_t>(y) >= rows) {
+                continue;
+            }
+            marked_[static_cast<std::size_t>(static_cast<uint64_t>(x) * rows +
+                                             static_cast<uint64_t>(y))] = 1;
+        }
+    }
 
+    bool Keeps(int64_t cellX, int64_t cellY) const {
+        if (marked_.empty()) return true;
+        const auto x = static_cast<uint64_t>(cellX - minX_),
+                   y = static_cast<uint64_t>(cellY - minY_);
+        // A piece's box rounded past the extent: kept, which costs nothing.
+        if (x + 1 >= columns_ || y + 1 >= rows_) return true;
+        const auto at = [&](uint64_t u, uint64_t v) {
+            return marked_[static_cast<std::size_t>(u * rows_ + v)] != 0;
+        };
+        return at(x, y) || at(x + 1, y) || at(x, y + 1) || at(x + 1, y + 1);
+    }
+
+private:
+    int64_t minX_ = 0, minY_ = 0;
+    uint64_t columns_ = 0, rows_ = 0;
+    std::vector<uint8_t> marked_;
+};
+
+}  // namespace
 
 std::vector<Touch> FindTouches(const document::Document& document, double tolerance,
                                double reach, const std::vector<AnchorRef>* only) {
-    // Every segment once, with its box widened by the reach.
-    struct Measured {
-        Box box;
-        uint32_t art, segment;
-    };
-    std::size_t anchors = 0;
-    for (const document::Art& art : document.art)
-        if (Selected(art)) anchors += art.segments.size();
-    std::vector<Measured> segments;
-    segments.reserve(anchors);
+    // Every segment once, with its box widened by the reach: the typical
+    // extent, and the extent of them all.
+    std::size_t measured = 0;
     double extents = 0.0;  // summed, for the cell width
+    Box extent{INFINITY, INFINITY, -INFINITY, -INFINITY};
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         const document::Art& art = document.art[a];
         if (!Selected(art)) continue;
-        for (uint32_t k = 0; k < SegmentCount(art); ++k) {
+        const std::size_t count = SegmentCount(art);
+        for (uint32_t k = 0; k < count; ++k) {
             const Cubic c = SegmentOf(art, k);
             if (!Finite(c)) continue;
-            const Box& box = segments.emplace_back(Measured{BoxOf(c, reach), a, k}).box;
+            const Box box = BoxOf(c, reach);
             extents += std::max(box.right - box.left, box.bottom - box.top) - 2.0 * reach;
+            extent = {std::min(extent.left, box.left), std::min(extent.top, box.top),
+                      std::max(extent.right, box.right), std::max(extent.bottom, box.bottom)};
+            ++measured;
         }
     }
     // Segments go in pieces about as long as a typical one (and no shorter
@@ -72,7 +136,7 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
     // Cells are as wide as a piece's box can be, so a box reaches into the
     // next cell at most: an anchor's segments are in its cell and the three
     // before it.
-    const double typical = segments.empty() ? 0.0 : extents / static_cast<double>(segments.size());
+    const double typical = measured == 0 ? 0.0 : extents / static_cast<double>(measured);
     double piece = std::max(typical, reach);
     if (!(piece > 0.0) || !std::isfinite(piece)) piece = 1.0;
     const double width = (piece + 2.0 * reach) * (1.0 + 1e-9);
@@ -80,26 +144,49 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
         return box.right - box.left <= piece + 2.0 * reach &&
                box.bottom - box.top <= piece + 2.0 * reach;
     };
+    // The segments that have a piece in a kept cell, with their boxes.
+    struct Measured {
+        Box box;
+        uint32_t art, segment;
+    };
+    std::vector<Measured> segments;
+    const NeededCells needed(document, only, width, extent, measured);
     std::vector<Entry> entries;
-    entries.reserve(segments.size() + segments.size() / 4);
+    if (only == nullptr) {
+        segments.reserve(measured);
+        entries.reserve(measured + measured / 4);
+    }
+    const auto add = [&](const Box& pieceBox, const Box& box, uint32_t a, uint32_t k) {
+        const int64_t x = CellOf(pieceBox.left, width), y = CellOf(pieceBox.top, width);
+        if (!needed.Keeps(x, y)) return;
+        if (segments.empty() || segments.back().art != a || segments.back().segment != k)
+            segments.push_back({box, a, k});
+        entries.push_back({x, y, static_cast<uint32_t>(segments.size() - 1)});
+    };
     std::vector<Box> boxes;
-    for (uint32_t i = 0; i < segments.size(); ++i) {
-        if (fits(segments[i].box)) {
-            entries.push_back({CellOf(segments[i].box.left, width),
-                               CellOf(segments[i].box.top, width), i});
-            continue;
+    for (uint32_t a = 0; a < document.art.size(); ++a) {
+        const document::Art& art = document.art[a];
+        if (!Selected(art)) continue;
+        const std::size_t count = SegmentCount(art);
+        for (uint32_t k = 0; k < count; ++k) {
+            const Cubic c = SegmentOf(art, k);
+            if (!Finite(c)) continue;
+            const Box box = BoxOf(c, reach);
+            if (fits(box)) {
+                add(box, box, a, k);
+                continue;
+            }
+            // A curve's pieces of equal parameter need not be equally long:
+            // halved until each fits.
+            double n = std::clamp(std::ceil(HullLength(c) / piece), 2.0, 65536.0);
+            for (;; n = std::min(2.0 * n, 65536.0)) {
+                boxes.clear();
+                for (double p = 0; p < n; ++p)
+                    boxes.push_back(PieceBox(c, p / n, (p + 1) / n, reach));
+                if (n >= 65536.0 || std::all_of(boxes.begin(), boxes.end(), fits)) break;
+            }
+            for (const Box& pieceBox : boxes) add(pieceBox, box, a, k);
         }
-        const Cubic c = SegmentOf(document.art[segments[i].art], segments[i].segment);
-        // A curve's pieces of equal parameter need not be equally long:
-        // halved until each fits.
-        double n = std::clamp(std::ceil(HullLength(c) / piece), 2.0, 65536.0);
-        for (;; n = std::min(2.0 * n, 65536.0)) {
-            boxes.clear();
-            for (double p = 0; p < n; ++p) boxes.push_back(BoxOf(Portion(c, p / n, (p + 1) / n), reach));
-            if (n >= 65536.0 || std::all_of(boxes.begin(), boxes.end(), fits)) break;
-        }
-        for (const Box& box : boxes)
-            entries.push_back({CellOf(box.left, width), CellOf(box.top, width), i});
     }
     std::pair<int64_t, int64_t> origin;
     const std::vector<CellRun> runs = GroupByCell(entries, origin);
@@ -171,10 +258,12 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
         }
     };
     if (only != nullptr) {
+        touches.reserve(only->size());
         for (const AnchorRef& anchor : *only)
             if (Selected(document.art[anchor.art])) look(anchor.art, anchor.segment);
         return touches;
     }
+    touches.reserve(measured + measured / 2);
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         if (!Selected(document.art[a])) continue;
         for (uint32_t s = 0; s < document.art[a].segments.size(); ++s) look(a, s);

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <utility>
 
+#include "document/CellGrid.h"
 #include "document/Cubic.h"
 #include "document/PathSplit.h"
 #include "document/SegmentGrid.h"
@@ -88,31 +89,70 @@ Groups CoincidingGroups(const document::Document& document, double tolerance) {
         uint32_t bits;
         std::memcpy(&bits, &f, sizeof bits);
         if (f == 0.0f) bits = 0;  // -0 is 0
-        return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+        return int64_t{(bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u};
     };
+    // Sorted by the lesser end through the cell sort (its two ordered halves
+    // as cell x and y), then each run of one lesser end by the greater end:
+    // the order of a sort by both ends, then document order.
     struct Keyed {
-        uint64_t low, high;  // the ends, lesser first, each as x then y
-        uint32_t order;      // in document order
+        int64_t x, y;    // the lesser end, x then y, as ordered bits
+        uint32_t order;  // in document order
     };
     std::vector<SegmentRef> refs;
     std::vector<Keyed> all;
+    std::vector<uint64_t> high;  // each segment's greater end, x then y, by order
+    std::vector<bool> line;      // each segment's Cubic::line, by order
+    std::size_t segments = 0;
+    for (const document::Art& art : document.art)
+        if (Selected(art)) segments += SegmentCount(art);
+    refs.reserve(segments);
+    all.reserve(segments);
+    high.reserve(segments);
+    line.reserve(segments);
+    int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         const document::Art& art = document.art[a];
         if (!Selected(art)) continue;
-        for (uint32_t k = 0; k < SegmentCount(art); ++k) {
-            const RealPoint p0 = art.segments[k].p;
-            const RealPoint p3 = art.segments[k + 1 == art.segments.size() ? 0 : k + 1].p;
+        const std::size_t count = SegmentCount(art);
+        for (uint32_t k = 0; k < count; ++k) {
+            const PathSegment& from = art.segments[k];
+            const PathSegment& to = art.segments[k + 1 == art.segments.size() ? 0 : k + 1];
+            const RealPoint p0 = from.p, p3 = to.p;
             const bool reversed = Before(p3, p0);
-            const RealPoint low = reversed ? p3 : p0, high = reversed ? p0 : p3;
-            all.push_back({uint64_t{ordered(low.h)} << 32 | ordered(low.v),
-                           uint64_t{ordered(high.h)} << 32 | ordered(high.v),
-                           static_cast<uint32_t>(refs.size())});
+            const RealPoint low = reversed ? p3 : p0, greater = reversed ? p0 : p3;
+            const Keyed& keyed = all.emplace_back(
+                Keyed{ordered(low.h), ordered(low.v), static_cast<uint32_t>(refs.size())});
+            minX = std::min(minX, keyed.x);
+            maxX = std::max(maxX, keyed.x);
+            minY = std::min(minY, keyed.y);
+            maxY = std::max(maxY, keyed.y);
+            high.push_back(static_cast<uint64_t>(ordered(greater.h)) << 32 |
+                           static_cast<uint64_t>(ordered(greater.v)));
+            line.push_back(IsLine(from, to));
             refs.push_back({a, k, reversed});
         }
     }
-    std::sort(all.begin(), all.end(), [](const Keyed& x, const Keyed& y) {
-        return std::tie(x.low, x.high, x.order) < std::tie(y.low, y.high, y.order);
-    });
+    if (!all.empty()) {
+        for (Keyed& keyed : all) {
+            keyed.x -= minX;
+            keyed.y -= minY;
+        }
+        SortByCell(all, static_cast<uint64_t>(maxX - minX), static_cast<uint64_t>(maxY - minY));
+    }
+    const auto sameLow = [&](const Keyed& u, const Keyed& v) { return u.x == v.x && u.y == v.y; };
+    for (std::size_t i = 0; i < all.size();) {
+        std::size_t end = i + 1;
+        while (end < all.size() && sameLow(all[end], all[i])) ++end;
+        if (end - i > 1) {
+            std::sort(all.begin() + static_cast<std::ptrdiff_t>(i),
+                      all.begin() + static_cast<std::ptrdiff_t>(end),
+                      [&](const Keyed& u, const Keyed& v) {
+                          return std::tie(high[u.order], u.order) <
+                                 std::tie(high[v.order], v.order);
+                      });
+        }
+        i = end;
+    }
     Groups groups;
     groups.refs.reserve(all.size());
     groups.start.reserve(all.size() + 1);
@@ -120,10 +160,20 @@ Groups CoincidingGroups(const document::Document& document, double tolerance) {
     std::vector<Cubic> courses;         // each of the run's groups' first
     for (std::size_t i = 0; i < all.size();) {
         std::size_t end = i + 1;
-        while (end < all.size() && all[end].low == all[i].low && all[end].high == all[i].high)
+        while (end < all.size() && sameLow(all[end], all[i]) &&
+               high[all[end].order] == high[all[i].order])
             ++end;
         if (end == i + 1) {
             groups.refs.push_back(refs[all[i].order]);
+            groups.Close();
+            i = end;
+            continue;
+        }
+        // Lines alone: one course, without measuring.
+        if (std::all_of(all.begin() + static_cast<std::ptrdiff_t>(i),
+                        all.begin() + static_cast<std::ptrdiff_t>(end),
+                        [&](const Keyed& keyed) { return line[keyed.order]; })) {
+            for (std::size_t m = i; m < end; ++m) groups.refs.push_back(refs[all[m].order]);
             groups.Close();
             i = end;
             continue;
@@ -235,22 +285,17 @@ bool PassesItself(const document::Document& document, const AnchorRef& ref, doub
     return false;
 }
 
-// Each anchor's touches: those of anchor n (numbered in document order) are
-// [begin[n], begin[n + 1]).
+// Each anchor's touches, found by binary search: FindTouches gives them in
+// document order of the anchors.
 class TouchIndex {
 public:
-    TouchIndex(const document::Document& document, const std::vector<Touch>& touches)
-        : touches_(touches), first_(document.art.size() + 1, 0) {
-        for (std::size_t a = 0; a < document.art.size(); ++a)
-            first_[a + 1] = first_[a] + document.art[a].segments.size();
-        begin_.assign(first_.back() + 1, 0);
-        for (const Touch& touch : touches) ++begin_[Number(touch.anchor) + 1];
-        for (std::size_t n = 1; n < begin_.size(); ++n) begin_[n] += begin_[n - 1];
-    }
+    TouchIndex(const document::Document&, const std::vector<Touch>& touches) : touches_(touches) {}
 
     std::span<const Touch> Of(const AnchorRef& anchor) const {
-        const std::size_t n = Number(anchor);
-        return {touches_.data() + begin_[n], touches_.data() + begin_[n + 1]};
+        const auto [first, last] =
+            std::equal_range(touches_.begin(), touches_.end(), anchor, Order{});
+        return {touches_.data() + (first - touches_.begin()),
+                static_cast<std::size_t>(last - first)};
     }
 
     // Whether anchor lies within the near-miss reach of path other.
@@ -267,11 +312,16 @@ public:
     }
 
 private:
-    std::size_t Number(const AnchorRef& anchor) const { return first_[anchor.art] + anchor.segment; }
+    struct Order {
+        bool operator()(const Touch& t, const AnchorRef& a) const {
+            return AnchorBefore(t.anchor, a);
+        }
+        bool operator()(const AnchorRef& a, const Touch& t) const {
+            return AnchorBefore(a, t.anchor);
+        }
+    };
 
     const std::vector<Touch>& touches_;
-    std::vector<std::size_t> first_;  // each path's first anchor's number
-    std::vector<std::size_t> begin_;
 };
 
 // Whether an anchor further than the tolerance from another path (within
@@ -615,10 +665,13 @@ TopologyCheck CheckTopology(const document::Document& after, const Topology& top
     const auto anchor = [&](const AnchorRef& ref) {
         return after.art[ref.art].segments[ref.segment].p;
     };
-    for (const Joint& joint : topology.joints) {
-        if (Within(anchor(joint.a), anchor(joint.b), tolerance)) continue;
-        ++check.jointsSplit;
-        opened(OpenedPlace::Kind::kJoint, anchor(joint.a));
+    // Counted through one flat list of the anchors; named only when some split.
+    check.jointsSplit = CountSplit(after, topology.joints, tolerance);
+    const std::size_t toName = std::min(check.jointsSplit, kNamedPlaces);
+    for (std::size_t j = 0; j < topology.joints.size() && named[0] < toName; ++j) {
+        const Joint& joint = topology.joints[j];
+        if (!Within(anchor(joint.a), anchor(joint.b), tolerance))
+            opened(OpenedPlace::Kind::kJoint, anchor(joint.a));
     }
     const auto gap = [&](const SegmentContact& contact) {
         const document::Art& other = after.art[contact.art];
@@ -640,10 +693,17 @@ TopologyCheck CheckTopology(const document::Document& after, const Topology& top
         ++check.contactsOpened;
         opened(OpenedPlace::Kind::kContact, anchor(contact.anchor));
     }
+    const auto same = [](Vec u, Vec v) { return u.x == v.x && u.y == v.y; };
     for (const SharedSegment& shared : topology.shared) {
         const Cubic a = SegmentOf(after.art[shared.a.art], shared.a.segment);
         Cubic b = SegmentOf(after.art[shared.b.art], shared.b.segment);
         if (shared.reversed) b = Reversed(b);
+        // The same curve point for point (the run moved both alike): every
+        // distance below is 0.
+        if (a.line == b.line && same(a.p0, b.p0) && same(a.c1, b.c1) && same(a.c2, b.c2) &&
+            same(a.p3, b.p3) && tolerance >= 0.0) {
+            continue;
+        }
         bool kept = true;
         for (const double t : {0.0, 0.25, 0.5, 0.75, 1.0})
             kept = kept && Distance(PointAt(a, t), PointAt(b, t)) <= tolerance;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -13,8 +14,15 @@
 namespace document {
 
 // The cell of a coordinate in a grid of cells width wide.
+// The floor taken inline (through the integer conversion; from 2^52 up a
+// double is whole), which the grids call for every entry.
 inline int64_t CellOf(double coordinate, double width) {
-    const double cell = std::floor(coordinate / width);
+    const double quotient = coordinate / width;
+    double cell = quotient;
+    if (std::fabs(quotient) < 4503599627370496.0) {
+        cell = static_cast<double>(static_cast<int64_t>(quotient));
+        if (cell > quotient) cell -= 1.0;
+    }
     return static_cast<int64_t>(std::clamp(cell, -4.0e18, 4.0e18));
 }
 
@@ -28,14 +36,102 @@ inline bool CellBefore(const CellRun& run, int64_t x, int64_t y) {
     return run.x != x ? run.x < x : run.y < y;
 }
 
+// Sorts entries by key(entry), at most largest, keeping the order of equal
+// keys. Keys a few bits wider than the count of entries: one counting pass
+// into buckets of the key's leading bits (about two entries a bucket), then
+// each bucket by the whole key, by insertion, or where many entries crowd a
+// few keys by a radix over the bucket's own span. Wider keys: a radix sort,
+// digits of at most 17 bits, since entries along one line of a map would
+// crowd into a few buckets of leading bits.
+template <class Entry, class Key>
+void SortByKey(std::vector<Entry>& entries, Key key, uint64_t largest) {
+    const std::size_t n = entries.size();
+    if (n < 2 || largest == 0) return;
+    constexpr int kMostBucketBits = 18;  // the counts stay in the second-level cache
+    const int bucketBits =
+        std::min(kMostBucketBits, std::max(1, static_cast<int>(std::bit_width(n / 2))));
+    const int bits = static_cast<int>(std::bit_width(largest));
+    const int shift = std::max(0, bits - bucketBits);
+    if (shift > 4 && n < UINT32_MAX) {  // the counts are 32-bit
+        const int passes = (bits + 16) / 17, digitBits = (bits + passes - 1) / passes;
+        const uint64_t mask = (uint64_t{1} << digitBits) - 1;
+        std::vector<Entry> sorted(n);
+        std::vector<uint32_t> at(std::size_t{1} << digitBits);
+        for (int digit = 0; digit < bits; digit += digitBits) {
+            const auto of = [&](const Entry& e) {
+                return static_cast<std::size_t>((key(e) >> digit) & mask);
+            };
+            std::fill(at.begin(), at.end(), 0);
+            for (const Entry& e : entries) ++at[of(e)];
+            uint32_t first = 0;
+            for (uint32_t& slot : at) first += std::exchange(slot, first);
+            for (const Entry& e : entries) sorted[at[of(e)]++] = e;
+            entries.swap(sorted);
+        }
+        return;
+    }
+    const auto bucket = [&](const Entry& e) { return static_cast<std::size_t>(key(e) >> shift); };
+    // start[b + 1] counts bucket b, then is where it begins, then where it ends.
+    std::vector<std::size_t> start(static_cast<std::size_t>(largest >> shift) + 2, 0);
+    for (const Entry& e : entries) ++start[bucket(e) + 1];
+    for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+    std::vector<Entry> sorted(n);
+    for (const Entry& e : entries) sorted[start[bucket(e)]++] = e;
+    if (shift > 0) {
+        const auto before = [&](const Entry& a, const Entry& b) { return key(a) < key(b); };
+        std::vector<Entry> scratch;
+        for (std::size_t b = 0; b + 1 < start.size(); ++b) {
+            const std::size_t begin = b == 0 ? 0 : start[b - 1], end = start[b];
+            if (end - begin < 2) continue;
+            const auto first = sorted.begin() + static_cast<std::ptrdiff_t>(begin);
+            const auto last = sorted.begin() + static_cast<std::ptrdiff_t>(end);
+            if (end - begin <= 16) {
+                for (auto i = first + 1; i != last; ++i) {
+                    if (!before(*i, *(i - 1))) continue;
+                    Entry e = *i;
+                    auto j = i;
+                    for (; j != first && before(e, *(j - 1)); --j) *j = *(j - 1);
+                    *j = e;
+                }
+                continue;
+            }
+            uint64_t low = UINT64_MAX, high = 0;
+            for (auto i = first; i != last; ++i) {
+                low = std::min(low, key(*i));
+                high = std::max(high, key(*i));
+            }
+            scratch.resize(end - begin);
+            for (int digit = 0; digit < 64 && ((high - low) >> digit) != 0; digit += 8) {
+                std::size_t count[257] = {};
+                const auto of = [&](const Entry& e) {
+                    return static_cast<std::size_t>(((key(e) - low) >> digit) & 0xff);
+                };
+                for (auto i = first; i != last; ++i) ++count[of(*i) + 1];
+                for (int d = 1; d < 257; ++d) count[d] += count[d - 1];
+                for (auto i = first; i != last; ++i) scratch[count[of(*i)]++] = *i;
+                std::copy(scratch.begin(), scratch.begin() + (last - first), first);
+            }
+        }
+    }
+    entries.swap(sorted);
+}
+
 // Sorts entries (each with int64_t cell members x and y, never negative) by
-// cell, x then y, keeping their order within a cell: a stable radix sort,
-// 12 bits a pass (the counts stay in the fastest cache), over only the digits
-// that vary. Where both counts fit one 64-bit key (always, but for cells
-// spread over the whole float range) one sort by that key does; else by y,
+// cell, x then y, keeping their order within a cell. Where both counts fit
+// one 64-bit key (always, but for cells spread over the whole float range)
+// one sort by that key does; else a stable radix sort, 12 bits a pass, by y,
 // then by x.
 template <class Entry>
 void SortByCell(std::vector<Entry>& entries, uint64_t largestX, uint64_t largestY) {
+    const auto x = [](const Entry& e) { return static_cast<uint64_t>(e.x); };
+    const auto y = [](const Entry& e) { return static_cast<uint64_t>(e.y); };
+    if (largestY < UINT64_MAX && largestX <= (UINT64_MAX - largestY) / (largestY + 1)) {
+        const uint64_t rows = largestY + 1;
+        SortByKey(
+            entries, [rows, x, y](const Entry& e) { return x(e) * rows + y(e); },
+            largestX * rows + largestY);
+        return;
+    }
     constexpr int kDigitBits = 12;
     constexpr uint64_t kDigitMask = (uint64_t{1} << kDigitBits) - 1;
     std::vector<Entry> sorted;
@@ -54,16 +150,8 @@ void SortByCell(std::vector<Entry>& entries, uint64_t largestX, uint64_t largest
             entries.swap(sorted);
         }
     };
-    const auto x = [](const Entry& e) { return static_cast<uint64_t>(e.x); };
-    const auto y = [](const Entry& e) { return static_cast<uint64_t>(e.y); };
-    if (largestY < UINT64_MAX && largestX <= (UINT64_MAX - largestY) / (largestY + 1)) {
-        const uint64_t rows = largestY + 1;
-        sortBy([rows, x, y](const Entry& e) { return x(e) * rows + y(e); },
-               largestX * rows + largestY);
-    } else {
-        sortBy(y, largestY);
-        sortBy(x, largestX);
-    }
+    sortBy(y, largestY);
+    sortBy(x, largestX);
 }
 
 // Shifts the entries' cells to count from the smallest (returned as the

@@ -22,11 +22,32 @@ struct Cubic {
     bool line = false;  // both handles on their anchors
 };
 
+inline Vec AsVec(const RealPoint& p) { return {p.h, p.v}; }
+
+// Whether the segment from anchor from to anchor to is a line: both handles
+// on their anchors.
+inline bool IsLine(const PathSegment& from, const PathSegment& to) {
+    return from.out.h == from.p.h && from.out.v == from.p.v && to.in.h == to.p.h &&
+           to.in.v == to.p.v;
+}
+
 // Segment k of art: from anchor k to anchor k + 1, or to anchor 0 for the
-// last segment of a closed path.
-Cubic SegmentOf(const document::Art& art, std::size_t k);
+// last segment of a closed path. Inline: the topology pass takes every
+// segment a few times.
+inline Cubic SegmentOf(const document::Art& art, std::size_t k) {
+    const PathSegment& from = art.segments[k];
+    const PathSegment& to = art.segments[k + 1 == art.segments.size() ? 0 : k + 1];
+    Cubic c{AsVec(from.p), AsVec(from.out), AsVec(to.in), AsVec(to.p)};
+    c.line = IsLine(from, to);
+    return c;
+}
+
 // How many segments art has: one less than its anchors when open.
-std::size_t SegmentCount(const document::Art& art);
+inline std::size_t SegmentCount(const document::Art& art) {
+    const std::size_t n = art.segments.size();
+    if (n < 2) return 0;
+    return art.closed ? n : n - 1;
+}
 
 Vec PointAt(const Cubic& c, double t);
 Cubic Reversed(const Cubic& c);
@@ -50,6 +71,5 @@ double LengthOf(const Cubic& c);
 std::vector<double> EqualLengthCuts(const Cubic& c, std::size_t pieces);
 
 double Distance(Vec a, Vec b);
-inline Vec AsVec(const RealPoint& p) { return {p.h, p.v}; }
 
 }  // namespace document

@@ -1,0 +1,104 @@
+// Touches looked for around a few anchors only (the grid then keeps just the
+// cells those anchors look at) against the touches of every anchor: for each
+// anchor asked about, the very same touches, in the same order.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "document/SegmentGrid.h"
+
+namespace {
+
+PathSegment Corner(float h, float v) {
+    PathSegment segment{};
+    segment.p = segment.in = segment.out = {h, v};
+    segment.corner = 1;
+    return segment;
+}
+
+// Rows of bricks, each row shifted by half a brick, so that corners meet the
+// sides of the bricks above and below (T-junctions); every other row drawn
+// a little off, so that its borders are near misses; a long line and a curve
+// across them all, split into pieces in the grid; one brick unselected.
+document::Document Bricks() {
+    document::Document document;
+    for (int row = 0; row < 6; ++row) {
+        const float off = row % 2 == 1 ? 0.05f : 0.0f;
+        for (int column = 0; column < 6; ++column) {
+            const float left = 4.0f * static_cast<float>(column) + (row % 2 == 1 ? 2.0f : 0.0f);
+            const float top = 2.0f * static_cast<float>(row) + off;
+            document::Art brick;
+            for (float x : {0.0f, 1.0f, 2.0f, 3.0f, 4.0f})
+                brick.segments.push_back(Corner(left + x, top));
+            brick.segments.push_back(Corner(left + 4.0f, top + 2.0f));
+            brick.segments.push_back(Corner(left, top + 2.0f));
+            document.art.push_back(brick);
+        }
+    }
+    document.art[7].selected = false;
+    document::Art line;
+    line.closed = false;
+    line.segments = {Corner(0.0f, 0.0f), Corner(26.0f, 12.0f)};
+    document.art.push_back(line);
+    document::Art curve;
+    curve.closed = false;
+    curve.segments = {Corner(0.0f, 12.0f), Corner(26.0f, 0.01f)};
+    curve.segments[0].out = {10.0f, 2.0f};
+    curve.segments[1].in = {16.0f, 2.0f};
+    document.art.push_back(curve);
+    return document;
+}
+
+bool Same(const document::Touch& a, const document::Touch& b) {
+    return a.anchor.art == b.anchor.art && a.anchor.segment == b.anchor.segment && a.art == b.art &&
+           a.segment == b.segment && a.atAnchor == b.atAnchor && a.nearest.t == b.nearest.t &&
+           a.nearest.point.x == b.nearest.point.x && a.nearest.point.y == b.nearest.point.y &&
+           a.nearest.distance == b.nearest.distance;
+}
+
+TEST(SegmentGridTest, TouchesOfSomeAnchorsAreThoseOfEveryAnchor) {
+    const document::Document document = Bricks();
+    struct Case {
+        const char* name;
+        double tolerance, reach;
+        uint32_t every;  // ask about every every-th anchor
+    };
+    const Case cases[] = {
+        {"every anchor", 0.02, 0.2, 1},
+        {"every third anchor", 0.02, 0.2, 3},
+        {"a few anchors, a wide reach", 0.1, 1.0, 17},
+        {"one anchor in forty", 0.02, 0.02, 40},
+    };
+    for (const Case& c : cases) {
+        const std::vector<document::Touch> all =
+            document::FindTouches(document, c.tolerance, c.reach);
+        std::vector<document::AnchorRef> only;
+        uint32_t n = 0;
+        for (uint32_t a = 0; a < document.art.size(); ++a) {
+            for (uint32_t s = 0; s < document.art[a].segments.size(); ++s) {
+                if (n++ % c.every == 0) only.push_back({a, s});
+            }
+        }
+        std::vector<document::Touch> expected;
+        std::size_t next = 0;
+        for (const document::Touch& touch : all) {
+            while (next < only.size() && (only[next].art < touch.anchor.art ||
+                                          (only[next].art == touch.anchor.art &&
+                                           only[next].segment < touch.anchor.segment)))
+                ++next;
+            if (next < only.size() && only[next].art == touch.anchor.art &&
+                only[next].segment == touch.anchor.segment) {
+                expected.push_back(touch);
+            }
+        }
+        ASSERT_FALSE(expected.empty()) << c.name;
+        const std::vector<document::Touch> found =
+            document::FindTouches(document, c.tolerance, c.reach, &only);
+        ASSERT_EQ(found.size(), expected.size()) << c.name;
+        for (std::size_t i = 0; i < found.size(); ++i)
+            EXPECT_TRUE(Same(found[i], expected[i])) << c.name << ", touch " << i;
+    }
+}
+
+}  // namespace
