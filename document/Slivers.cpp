@@ -109,9 +109,27 @@ std::vector<Touch> FindSlivers(const document::Document& document, const std::ve
             courses.push_back({std::min(kp, kq), std::max(kp, kq), a, from, count, kq < kp});
         }
     }
-    std::sort(courses.begin(), courses.end(), [](const Course& x, const Course& y) {
+    const auto before = [](const Course& x, const Course& y) {
         return std::tie(x.low, x.high, x.art, x.from) < std::tie(y.low, y.high, y.art, y.from);
-    });
+    };
+    const auto keyBefore = [](const Course& x, const Course& y) {
+        return std::tie(x.low, x.high) < std::tie(y.low, y.high);
+    };
+    // A sliver has anchors between its joints on one side at least: only
+    // single segments with the ends of such a course can pair with one, and
+    // in a mesh most courses are single segments.
+    std::vector<Course> longer;
+    for (const Course& c : courses)
+        if (c.count > 1) longer.push_back(c);
+    std::sort(longer.begin(), longer.end(), keyBefore);
+    courses.erase(std::remove_if(courses.begin(), courses.end(),
+                                 [&](const Course& c) {
+                                     return c.count == 1 && !std::binary_search(longer.begin(),
+                                                                                longer.end(), c,
+                                                                                keyBefore);
+                                 }),
+                  courses.end());
+    std::sort(courses.begin(), courses.end(), before);
     std::vector<Touch> touches;
     // An anchor of a course, counted from its lesser end.
     const auto anchor = [&](const Course& c, uint32_t i) {

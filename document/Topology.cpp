@@ -526,10 +526,10 @@ std::vector<Joint> Folds(const document::Document& document, const std::vector<J
             const RealPoint x = at(a);
             for (const int toY : {-1, 1}) {
                 // Path a: W, X, Y one way or the other.
-                const std::optional<AnchorRef> y = next(a, toY), w = next(a, -toY);
-                if (!y || !w || same(at(*w), at(*y)) ||
-                    !(Distance(AsVec(x), AsVec(at(*y))) <= reach))
-                    continue;
+                const std::optional<AnchorRef> y = next(a, toY);
+                if (!y || !(Distance(AsVec(x), AsVec(at(*y))) <= reach)) continue;
+                const std::optional<AnchorRef> w = next(a, -toY);
+                if (!w || same(at(*w), at(*y))) continue;
                 // Path b: X, Y, W.
                 for (const int step : {-1, 1}) {
                     const std::optional<AnchorRef> yb = next(b, step);
