@@ -685,8 +685,14 @@ TopologyCheck CheckTopology(const document::Document& after, const Topology& top
     };
     for (const NearMiss& miss : topology.nearMisses) {
         if (gap(miss.place) <= miss.distance + tolerance) continue;
-        if (check.nearMissesWidened++ < kNamedPlaces)
-            check.firstWidened.push_back(anchor(miss.place.anchor));
+        ++check.nearMissesWidened;
+        // Each place once: an anchor near two paths, or anchors of two paths
+        // at one position, are one place to look at.
+        const RealPoint at = anchor(miss.place.anchor);
+        if (check.firstWidened.size() < kNamedPlaces &&
+            std::none_of(check.firstWidened.begin(), check.firstWidened.end(),
+                         [&](const RealPoint& place) { return SamePlace(place, at); }))
+            check.firstWidened.push_back(at);
     }
     for (const SegmentContact& contact : topology.contacts) {
         if (gap(contact) <= tolerance) continue;

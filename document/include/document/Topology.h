@@ -84,7 +84,7 @@ struct TopologyCheck {
     std::vector<OpenedPlace> firstOpened;  // the first few of each kind
     // Near misses the run moved further apart by more than the tolerance.
     std::size_t nearMissesWidened = 0;
-    std::vector<RealPoint> firstWidened;  // after the run
+    std::vector<RealPoint> firstWidened;  // the first few places, each once, after the run
 };
 
 // Measures after (the prepared document after the run) against what
