@@ -110,8 +110,8 @@ private:
 
 }  // namespace
 
-std::vector<Touch> FindTouches(const document::Document& document, double tolerance,
-                               double reach, const std::vector<AnchorRef>* only) {
+std::vector<Touch> FindTouches(const document::Document& document, double tolerance, double reach,
+                               const std::vector<AnchorRef>* only) {
     // Every segment once, with its box widened by the reach: the typical
     // extent, and the extent of them all.
     std::size_t measured = 0;
@@ -192,69 +192,66 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
     const std::vector<CellRun> runs = GroupByCell(entries, origin);
     const CellIndex cells(runs);
     std::vector<Touch> touches;
-    std::vector<Touch> nearest;   // one anchor's, one a path
+    std::vector<Touch> nearest;    // one anchor's, one a path
     std::vector<uint32_t> joined;  // paths with an anchor within the tolerance of it
     const auto look = [&](uint32_t a, uint32_t s) {
         const document::Art& art = document.art[a];
-        {
-            const Vec p = AsVec(art.segments[s].p);
-            if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
-            const int64_t cx = CellOf(p.x, width) - origin.first;
-            const int64_t cy = CellOf(p.y, width) - origin.second;
-            nearest.clear();
-            joined.clear();
-            for (const auto& [x, y] : {std::pair(cx - 1, cy - 1), std::pair(cx - 1, cy),
-                                       std::pair(cx, cy - 1), std::pair(cx, cy)}) {
-                const CellRun* run = cells.Find(x, y);
-                if (run == nullptr) continue;
-                for (std::size_t e = run->begin; e < run->end; ++e) {
-                    // A segment's pieces in one cell lie next to each other
-                    // (the sort keeps their order): measured once there.
-                    if (e > run->begin && entries[e - 1].segment == entries[e].segment) continue;
-                    const Measured& candidate = segments[entries[e].segment];
-                    if (candidate.art == a || !Inside(candidate.box, p)) continue;
-                    const document::Art& other = document.art[candidate.art];
-                    const RealPoint& start = other.segments[candidate.segment].p;
-                    const RealPoint& end =
-                        other.segments[candidate.segment + 1 == other.segments.size()
-                                           ? 0
-                                           : candidate.segment + 1]
-                            .p;
-                    // On one of that path's anchors: a joint, which FindJoints finds.
-                    if (Within(art.segments[s].p, start, tolerance) ||
-                        Within(art.segments[s].p, end, tolerance)) {
-                        joined.push_back(candidate.art);
-                        continue;
-                    }
-                    const Nearest n = NearestOn(SegmentOf(other, candidate.segment), p);
-                    if (!(n.distance <= reach)) continue;
-                    auto same = std::find_if(nearest.begin(), nearest.end(), [&](const Touch& t) {
-                        return t.art == candidate.art;
-                    });
-                    const Touch touch{{a, s}, candidate.art, candidate.segment, n};
-                    if (same == nearest.end()) {
-                        nearest.push_back(touch);
-                    } else if (n.distance < same->nearest.distance) {
-                        *same = touch;
-                    }
+        const Vec p = AsVec(art.segments[s].p);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+        const int64_t cx = CellOf(p.x, width) - origin.first;
+        const int64_t cy = CellOf(p.y, width) - origin.second;
+        nearest.clear();
+        joined.clear();
+        for (const auto& [x, y] : {std::pair(cx - 1, cy - 1), std::pair(cx - 1, cy),
+                                   std::pair(cx, cy - 1), std::pair(cx, cy)}) {
+            const CellRun* run = cells.Find(x, y);
+            if (run == nullptr) continue;
+            for (std::size_t e = run->begin; e < run->end; ++e) {
+                // A segment's pieces in one cell lie next to each other
+                // (the sort keeps their order): measured once there.
+                if (e > run->begin && entries[e - 1].segment == entries[e].segment) continue;
+                const Measured& candidate = segments[entries[e].segment];
+                if (candidate.art == a || !Inside(candidate.box, p)) continue;
+                const document::Art& other = document.art[candidate.art];
+                const RealPoint& start = other.segments[candidate.segment].p;
+                const RealPoint& end = other
+                                           .segments[candidate.segment + 1 == other.segments.size()
+                                                         ? 0
+                                                         : candidate.segment + 1]
+                                           .p;
+                // On one of that path's anchors: a joint, which FindJoints finds.
+                if (Within(art.segments[s].p, start, tolerance) ||
+                    Within(art.segments[s].p, end, tolerance)) {
+                    joined.push_back(candidate.art);
+                    continue;
+                }
+                const Nearest n = NearestOn(SegmentOf(other, candidate.segment), p);
+                if (!(n.distance <= reach)) continue;
+                auto same = std::find_if(nearest.begin(), nearest.end(),
+                                         [&](const Touch& t) { return t.art == candidate.art; });
+                const Touch touch{{a, s}, candidate.art, candidate.segment, n};
+                if (same == nearest.end()) {
+                    nearest.push_back(touch);
+                } else if (n.distance < same->nearest.distance) {
+                    *same = touch;
                 }
             }
-            std::sort(joined.begin(), joined.end());
-            joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
-            for (const uint32_t other : joined) {
-                Touch touch{{a, s}, other, 0, {}};
-                touch.atAnchor = true;
-                nearest.push_back(touch);
-            }
-            std::sort(nearest.begin(), nearest.end(), [](const Touch& x, const Touch& y) {
-                return std::tie(x.art, y.atAnchor) < std::tie(y.art, x.atAnchor);
-            });
-            // A path met at an anchor is that, and else where it passes the
-            // anchor a second time: its touch at an anchor sorts first.
-            for (std::size_t i = 0; i < nearest.size(); ++i) {
-                nearest[i].again = i > 0 && nearest[i].art == nearest[i - 1].art;
-                touches.push_back(nearest[i]);
-            }
+        }
+        std::sort(joined.begin(), joined.end());
+        joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
+        for (const uint32_t other : joined) {
+            Touch touch{{a, s}, other, 0, {}};
+            touch.atAnchor = true;
+            nearest.push_back(touch);
+        }
+        std::sort(nearest.begin(), nearest.end(), [](const Touch& x, const Touch& y) {
+            return std::tie(x.art, y.atAnchor) < std::tie(y.art, x.atAnchor);
+        });
+        // A path met at an anchor is that, and else where it passes the
+        // anchor a second time: its touch at an anchor sorts first.
+        for (std::size_t i = 0; i < nearest.size(); ++i) {
+            nearest[i].again = i > 0 && nearest[i].art == nearest[i - 1].art;
+            touches.push_back(nearest[i]);
         }
     };
     if (only != nullptr) {
