@@ -3,24 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <tuple>
 
 #include "document/Cubic.h"
+#include "document/PointKey.h"
 
 namespace document {
 
 namespace {
-
-// A float's bits as an unsigned number in the float's order.
-uint32_t Ordered(float f) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    if (f == 0.0f) bits = 0;  // -0 is 0
-    return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
-}
-
-uint64_t Key(const RealPoint& p) { return uint64_t{Ordered(p.h)} << 32 | Ordered(p.v); }
 
 // A path's run from one joint to the next, with no joint between.
 struct Course {
@@ -105,7 +95,7 @@ std::vector<Touch> FindSlivers(const document::Document& document, const std::ve
             i += count;
             const RealPoint p = art.segments[from].p, q = art.segments[(from + count) % n].p;
             if (count > kLongest || (p.h == q.h && p.v == q.v)) continue;
-            const uint64_t kp = Key(p), kq = Key(q);
+            const uint64_t kp = PointKey(p), kq = PointKey(q);
             courses.push_back({std::min(kp, kq), std::max(kp, kq), a, from, count, kq < kp});
         }
     }

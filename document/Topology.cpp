@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -12,6 +11,7 @@
 #include "document/CellGrid.h"
 #include "document/Cubic.h"
 #include "document/PathSplit.h"
+#include "document/PointKey.h"
 #include "document/SegmentGrid.h"
 #include "document/Slivers.h"
 
@@ -84,13 +84,7 @@ struct Groups {
 };
 
 Groups CoincidingGroups(const document::Document& document, double tolerance) {
-    // A float's bits as an unsigned number in the float's order.
-    const auto ordered = [](float f) {
-        uint32_t bits;
-        std::memcpy(&bits, &f, sizeof bits);
-        if (f == 0.0f) bits = 0;  // -0 is 0
-        return int64_t{(bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u};
-    };
+    const auto ordered = [](float f) { return int64_t{OrderedBits(f)}; };
     // Sorted by the lesser end through the cell sort (its two ordered halves
     // as cell x and y), then each run of one lesser end by the greater end:
     // the order of a sort by both ends, then document order.
