@@ -120,8 +120,7 @@ Groups CoincidingGroups(const document::Document& document, double tolerance) {
             maxX = std::max(maxX, keyed.x);
             minY = std::min(minY, keyed.y);
             maxY = std::max(maxY, keyed.y);
-            high.push_back(static_cast<uint64_t>(ordered(greater.h)) << 32 |
-                           static_cast<uint64_t>(ordered(greater.v)));
+            high.push_back(PointKey(greater));
             line.push_back(IsLine(from, to));
             refs.push_back({a, k, reversed});
         }
