@@ -65,6 +65,28 @@ Touch NearestOnCourse(const document::Document& document, const Course& course, 
     return best;
 }
 
+// A segment keyed by its ends, lesser first.
+struct Keyed {
+    uint64_t low, high;
+    uint32_t art, segment;
+    bool reversed;  // runs from the greater end
+};
+
+Cubic Oriented(const document::Document& document, const Keyed& key) {
+    const Cubic c = SegmentOf(document.art[key.art], key.segment);
+    return key.reversed ? Reversed(c) : c;
+}
+
+// Whether a and b (the same ends, the same way) lie at most distance apart
+// at a quarter, half and three quarters.
+bool Near(const Cubic& a, const Cubic& b, double distance) {
+    for (const double t : {0.25, 0.5, 0.75})
+        if (!(Distance(PointAt(a, t), PointAt(b, t)) <= distance)) return false;
+    return true;
+}
+
+bool Same(const RealPoint& p, const RealPoint& q) { return p.h == q.h && p.v == q.v; }
+
 // Courses longer than this many segments are borders, not slivers.
 constexpr uint32_t kLongest = 64;
 
@@ -185,6 +207,71 @@ std::vector<Touch> FindSlivers(const document::Document& document, const std::ve
                std::tie(y.anchor.art, y.anchor.segment, y.art);
     });
     return touches;
+}
+
+std::size_t UnifyCurves(document::Document& document, double reach, double width) {
+    const auto keyed = [&](uint32_t a, uint32_t k) {
+        const document::Art& art = document.art[a];
+        const uint64_t p = PointKey(art.segments[k].p);
+        const uint64_t q = PointKey(art.segments[k + 1 == art.segments.size() ? 0 : k + 1].p);
+        return Keyed{std::min(p, q), std::max(p, q), a, k, q < p};
+    };
+    const auto byEnds = [](const Keyed& x, const Keyed& y) {
+        return std::tie(x.low, x.high) < std::tie(y.low, y.high);
+    };
+    // Only segments with the ends of some curve can differ from a copy;
+    // maps of straight borders have none.
+    std::vector<Keyed> curves, all;
+    for (uint32_t a = 0; a < document.art.size(); ++a) {
+        if (document.art[a].type != kPathArt || !document.art[a].selected) continue;
+        for (uint32_t k = 0; k < SegmentCount(document.art[a]); ++k)
+            if (!SegmentOf(document.art[a], k).line) curves.push_back(keyed(a, k));
+    }
+    if (curves.empty()) return 0;
+    std::sort(curves.begin(), curves.end(), byEnds);
+    for (uint32_t a = 0; a < document.art.size(); ++a) {
+        if (document.art[a].type != kPathArt || !document.art[a].selected) continue;
+        for (uint32_t k = 0; k < SegmentCount(document.art[a]); ++k) {
+            const Keyed key = keyed(a, k);
+            if (key.low != key.high && std::binary_search(curves.begin(), curves.end(), key, byEnds))
+                all.push_back(key);
+        }
+    }
+    std::stable_sort(all.begin(), all.end(), byEnds);
+    // Halfway between the two courses: inside both paths where they overlap.
+    const auto overlap = [&](const Keyed& e, const Keyed& f) {
+        const Vec a = PointAt(Oriented(document, e), 0.5), b = PointAt(Oriented(document, f), 0.5);
+        const Vec middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
+        return Inside(document, e.art, middle) && Inside(document, f.art, middle);
+    };
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < all.size();) {
+        std::size_t end = i + 1;
+        while (end < all.size() && all[end].low == all[i].low && all[end].high == all[i].high) ++end;
+        const Keyed& first = all[i];
+        const Cubic ref = Oriented(document, first);
+        for (std::size_t m = i + 1; m < end; ++m) {
+            const Keyed& copy = all[m];
+            if (copy.art == first.art) continue;
+            const Cubic course = Oriented(document, copy);
+            if (!Near(ref, course, reach) && !(Near(ref, course, width) && overlap(first, copy)))
+                continue;
+            // The handles as the copy runs.
+            const Vec out = copy.reversed ? ref.c2 : ref.c1;
+            const Vec in = copy.reversed ? ref.c1 : ref.c2;
+            document::Art& art = document.art[copy.art];
+            PathSegment& start = art.segments[copy.segment];
+            PathSegment& stop = art.segments[copy.segment + 1 == art.segments.size() ? 0 : copy.segment + 1];
+            const RealPoint newOut{static_cast<float>(out.x), static_cast<float>(out.y)};
+            const RealPoint newIn{static_cast<float>(in.x), static_cast<float>(in.y)};
+            if (Same(start.out, newOut) && Same(stop.in, newIn)) continue;
+            start.out = newOut;
+            stop.in = newIn;
+            ++changed;
+        }
+        i = end;
+    }
+    return changed;
 }
 
 }  // namespace document

@@ -575,6 +575,8 @@ void JoinTouches(document::Document& document, const TopologyOptions& options,
         InsertAndWeld(document, tolerance, topology, slivers);
         joints = FindJoints(document, tolerance);
     }
+    topology.curvesMadeOne =
+        UnifyCurves(document, tolerance * kNearMissFactor, tolerance * kSliverFactor);
     topology.joints = std::move(joints);
 }
 

@@ -52,6 +52,10 @@ std::string JointReport::Text() const {
         }
         if (slivers > 0)
             text += ", " + Plural(slivers, "anchor", "anchors") + " of overlapping slivers made one";
+        if (curves > 0) {
+            text += ", " + Plural(curves, "curved segment", "curved segments") +
+                    " given the handles of the other path's copy";
+        }
     }
     if (subdivided > 0) text += ", " + std::to_string(subdivided) + " anchors added by --subdivide";
     if (split + tJunctionsOpened + sharedOpened == 0) return text + "; the run kept every one";
@@ -143,6 +147,7 @@ const JobReport& Job::Run(const LoadedPlugin& plugin, const FilterOptions& optio
     }
     joints.drawnTwice = topology.drawnTwice;
     joints.slivers = topology.sliverAnchors;
+    joints.curves = topology.curvesMadeOne;
     joints.sharedSegments = topology.shared.size();
     joints.subdivided = topology.subdivided;
     joints.nearMisses = topology.nearMisses.size();

@@ -361,6 +361,29 @@ TEST(Topology, SubdivisionCutsASharedBorderAtTheSamePointsInBothDirections) {
     }
 }
 
+TEST(Topology, TwoCurvesBetweenTheSameAnchorsBecomeOneWhereTheyNearlyAgree) {
+    const Cubic curve{{0, 0}, {4, 6}, {9, -5}, {13, 1}, false};
+    struct Case {
+        const char* name;
+        float off;  // how far the second region's handles sit from the first's
+        bool one;
+    };
+    const Case cases[] = {{"handles 0.1 off", 0.1f, true}, {"handles 3 off", 3.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        document::Document document = SharedEdgeMap(curve);
+        document::Art& second = document.art[1];
+        second.segments[0].out.v += c.off;  // its copy runs from p3 to p0
+        second.segments[1].in.v -= c.off;
+        const document::Topology topology = document::PrepareTopology(document, Joining());
+        EXPECT_EQ(topology.curvesMadeOne, c.one ? 1u : 0u);
+        const bool same = SamePoint(second.segments[0].out, Host(curve.c2)) &&
+                          SamePoint(second.segments[1].in, Host(curve.c1));
+        EXPECT_EQ(same, c.one);
+        EXPECT_EQ(topology.shared.size(), c.one ? 1u : 0u);
+    }
+}
+
 TEST(Topology, NearMissesAreNamedNotJoined) {
     struct Case {
         float off;  // how far the anchor lies from the other region's edge

@@ -5,6 +5,7 @@
 // shows, since both paths covered the sliver.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "document/Document.h"
@@ -20,5 +21,14 @@ namespace document {
 // path covers what lies between), are left out.
 std::vector<Touch> FindSlivers(const document::Document& document, const std::vector<Joint>& joints,
                                double width);
+
+// Where two paths join the same two anchors by different curves (each took
+// its handles from its own neighbours), the later copy in document order
+// takes the first's handles: the run moves handles with their anchors, and
+// two courses that differ along the border before it differ across it once
+// the border turns. Curves up to reach apart at a quarter, half and three
+// quarters, or up to width apart where they overlap. Returns how many
+// segments took new handles.
+std::size_t UnifyCurves(document::Document& document, double reach, double width);
 
 }  // namespace document

@@ -59,6 +59,9 @@ struct Topology {
     // Anchors of slivers, where two paths overlap between two joints, joined
     // to the other path's course.
     std::size_t sliverAnchors = 0;
+    // Segments that took the handles of another path's curve between the
+    // same two anchors, up to ten tolerances off it.
+    std::size_t curvesMadeOne = 0;
     double tolerance = 0.0;  // what the pass took for meeting
     std::size_t subdivided = 0;   // anchors subdivision added
     std::vector<NearMiss> nearMisses;  // in document order of the anchors

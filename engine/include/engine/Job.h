@@ -38,6 +38,7 @@ struct JointReport {
     // further apart than the tolerance (up to ten times it), and anchors of
     // slivers where two paths overlapped, made one course.
     std::size_t drawnTwice = 0, slivers = 0;
+    std::size_t curves = 0;  // curved segments given the handles of another path's copy
     std::size_t subdivided = 0;  // anchors --subdivide added
     std::vector<document::OpenedPlace> opened;  // the first few, after the run
     // Anchors between the tolerance and ten times it from another path; the
