@@ -106,6 +106,12 @@ Nearest NearestOn(const Cubic& c, Vec a) {
     return refined.distance < best.distance ? refined : best;
 }
 
+bool SameCourse(const Cubic& a, const Cubic& b, double distance) {
+    for (const double t : {0.25, 0.5, 0.75})
+        if (!(Distance(PointAt(a, t), PointAt(b, t)) <= distance)) return false;
+    return true;
+}
+
 double LengthOf(const Cubic& c) {
     if (c.line) return Distance(c.p0, c.p3);
     double length = 0.0;

@@ -77,16 +77,6 @@ Cubic Oriented(const document::Document& document, const Keyed& key) {
     return key.reversed ? Reversed(c) : c;
 }
 
-// Whether a and b (the same ends, the same way) lie at most distance apart
-// at a quarter, half and three quarters.
-bool Near(const Cubic& a, const Cubic& b, double distance) {
-    for (const double t : {0.25, 0.5, 0.75})
-        if (!(Distance(PointAt(a, t), PointAt(b, t)) <= distance)) return false;
-    return true;
-}
-
-bool Same(const RealPoint& p, const RealPoint& q) { return p.h == q.h && p.v == q.v; }
-
 // Courses longer than this many segments are borders, not slivers.
 constexpr uint32_t kLongest = 64;
 
@@ -136,9 +126,9 @@ std::vector<Touch> FindSlivers(const document::Document& document, const std::ve
     std::sort(longer.begin(), longer.end(), keyBefore);
     courses.erase(std::remove_if(courses.begin(), courses.end(),
                                  [&](const Course& c) {
-                                     return c.count == 1 && !std::binary_search(longer.begin(),
-                                                                                longer.end(), c,
-                                                                                keyBefore);
+                                     return c.count == 1 &&
+                                            !std::binary_search(longer.begin(), longer.end(), c,
+                                                                keyBefore);
                                  }),
                   courses.end());
     std::sort(courses.begin(), courses.end(), before);
@@ -233,38 +223,42 @@ std::size_t UnifyCurves(document::Document& document, double reach, double width
         if (document.art[a].type != kPathArt || !document.art[a].selected) continue;
         for (uint32_t k = 0; k < SegmentCount(document.art[a]); ++k) {
             const Keyed key = keyed(a, k);
-            if (key.low != key.high && std::binary_search(curves.begin(), curves.end(), key, byEnds))
+            if (key.low != key.high &&
+                std::binary_search(curves.begin(), curves.end(), key, byEnds))
                 all.push_back(key);
         }
     }
     std::stable_sort(all.begin(), all.end(), byEnds);
     // Halfway between the two courses: inside both paths where they overlap.
-    const auto overlap = [&](const Keyed& e, const Keyed& f) {
-        const Vec a = PointAt(Oriented(document, e), 0.5), b = PointAt(Oriented(document, f), 0.5);
-        const Vec middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
-        return Inside(document, e.art, middle) && Inside(document, f.art, middle);
+    const auto overlap = [&](uint32_t e, const Cubic& a, uint32_t f, const Cubic& b) {
+        const Vec p = PointAt(a, 0.5), q = PointAt(b, 0.5);
+        const Vec middle{(p.x + q.x) / 2, (p.y + q.y) / 2};
+        return Inside(document, e, middle) && Inside(document, f, middle);
     };
     std::size_t changed = 0;
     for (std::size_t i = 0; i < all.size();) {
         std::size_t end = i + 1;
-        while (end < all.size() && all[end].low == all[i].low && all[end].high == all[i].high) ++end;
+        while (end < all.size() && all[end].low == all[i].low && all[end].high == all[i].high)
+            ++end;
         const Keyed& first = all[i];
         const Cubic ref = Oriented(document, first);
         for (std::size_t m = i + 1; m < end; ++m) {
             const Keyed& copy = all[m];
             if (copy.art == first.art) continue;
             const Cubic course = Oriented(document, copy);
-            if (!Near(ref, course, reach) && !(Near(ref, course, width) && overlap(first, copy)))
+            if (!SameCourse(ref, course, reach) &&
+                !(SameCourse(ref, course, width) && overlap(first.art, ref, copy.art, course)))
                 continue;
             // The handles as the copy runs.
             const Vec out = copy.reversed ? ref.c2 : ref.c1;
             const Vec in = copy.reversed ? ref.c1 : ref.c2;
             document::Art& art = document.art[copy.art];
             PathSegment& start = art.segments[copy.segment];
-            PathSegment& stop = art.segments[copy.segment + 1 == art.segments.size() ? 0 : copy.segment + 1];
+            PathSegment& stop =
+                art.segments[copy.segment + 1 == art.segments.size() ? 0 : copy.segment + 1];
             const RealPoint newOut{static_cast<float>(out.x), static_cast<float>(out.y)};
             const RealPoint newIn{static_cast<float>(in.x), static_cast<float>(in.y)};
-            if (Same(start.out, newOut) && Same(stop.in, newIn)) continue;
+            if (SamePlace(start.out, newOut) && SamePlace(stop.in, newIn)) continue;
             start.out = newOut;
             stop.in = newIn;
             ++changed;

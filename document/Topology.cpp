@@ -61,13 +61,6 @@ Cubic Oriented(const document::Document& document, const SegmentRef& ref) {
     return ref.reversed ? Reversed(c) : c;
 }
 
-bool SameCourse(const Cubic& a, const Cubic& b, double tolerance) {
-    for (const double t : {0.25, 0.5, 0.75}) {
-        if (!(Distance(PointAt(a, t), PointAt(b, t)) <= tolerance)) return false;
-    }
-    return true;
-}
-
 // The segments of the selected paths in groups that draw one course: the
 // same two ends exactly, either way round, and the same way between them
 // within tolerance. Every segment is in exactly one group.
@@ -240,8 +233,6 @@ std::string TooManyAnchors(const document::Document& document, uint32_t art, std
            std::to_string(document::kMaxSegments) + " a path can hold; left as it was (split the " +
            "path to join it)";
 }
-
-bool SamePlace(const RealPoint& p, const RealPoint& q) { return p.h == q.h && p.v == q.v; }
 
 // The next anchor from ref, step by step, at another position than ref's
 // (paths repeat anchors); none past an open path's end.
@@ -508,7 +499,6 @@ std::vector<AnchorRef> InsertAndWeld(document::Document& document, double tolera
 // apart. Two paths that run alike (W-X-Y both) are left as they are.
 std::vector<Joint> Folds(const document::Document& document, const std::vector<Joint>& joints,
                          double reach) {
-    const auto same = SamePlace;
     const auto next = [&](const AnchorRef& ref, int step) {
         return NextElsewhere(document, ref, step);
     };
@@ -522,13 +512,13 @@ std::vector<Joint> Folds(const document::Document& document, const std::vector<J
                 const std::optional<AnchorRef> y = next(a, toY);
                 if (!y || !(Distance(AsVec(x), AsVec(at(*y))) <= reach)) continue;
                 const std::optional<AnchorRef> w = next(a, -toY);
-                if (!w || same(at(*w), at(*y))) continue;
+                if (!w || SamePlace(at(*w), at(*y))) continue;
                 // Path b: X, Y, W.
                 for (const int step : {-1, 1}) {
                     const std::optional<AnchorRef> yb = next(b, step);
-                    if (!yb || !same(at(*yb), at(*y))) continue;
+                    if (!yb || !SamePlace(at(*yb), at(*y))) continue;
                     const std::optional<AnchorRef> wb = next(*yb, step);
-                    if (wb && same(at(*wb), at(*w))) folds.push_back({a, *yb});
+                    if (wb && SamePlace(at(*wb), at(*w))) folds.push_back({a, *yb});
                 }
             }
         }

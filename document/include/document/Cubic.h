@@ -64,6 +64,10 @@ struct Nearest {
 // The point of c nearest to a.
 Nearest NearestOn(const Cubic& c, Vec a);
 
+// Whether a and b (the same ends, the same way) lie at most distance apart
+// at a quarter, half and three quarters of the way.
+bool SameCourse(const Cubic& a, const Cubic& b, double distance);
+
 // The length of c along the curve.
 double LengthOf(const Cubic& c);
 // The parameters that cut c into pieces equally long: pieces - 1 of them,
