@@ -12,11 +12,7 @@ constexpr double kOrigin = 12.35;
 constexpr int kPieces = 8;  // of a brick's upper and lower sides
 
 PathSegment Corner(double x, double y) {
-    PathSegment segment{};
-    segment.p = {static_cast<float>(x), static_cast<float>(y)};
-    segment.in = segment.out = segment.p;
-    segment.corner = 1;
-    return segment;
+    return document::Corner({static_cast<float>(x), static_cast<float>(y)});
 }
 
 }  // namespace

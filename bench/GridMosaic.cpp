@@ -9,14 +9,7 @@ namespace {
 constexpr float kTile = 7.35f;  // tile side in points
 constexpr float kOrigin = -1234.55f;
 
-PathSegment Corner(float x, float y) {
-    PathSegment segment{};
-    segment.p = {x, y};
-    segment.in = segment.p;
-    segment.out = segment.p;
-    segment.corner = 1;
-    return segment;
-}
+PathSegment Corner(float x, float y) { return document::Corner({x, y}); }
 
 }  // namespace
 

@@ -10,13 +10,6 @@ constexpr int kColumns = 6;
 constexpr int kRows = 4;
 constexpr float kCell = 40.0f;
 
-PathSegment Corner(RealPoint p) {
-    PathSegment segment{};
-    segment.p = segment.in = segment.out = p;
-    segment.corner = 1;
-    return segment;
-}
-
 document::Art Tile(std::initializer_list<RealPoint> points) {
     document::Art art;
     for (const RealPoint& p : points) art.segments.push_back(Corner(p));

@@ -9,16 +9,12 @@
 #include <sstream>
 #include <string>
 
+#include "document/Document.h"
 #include "formats/SvgPicture.h"
 
 namespace {
 
-PathSegment At(float x, float y) {
-    PathSegment s{};
-    s.p = s.in = s.out = {x, y};
-    s.corner = 1;
-    return s;
-}
+PathSegment At(float x, float y) { return document::Corner({x, y}); }
 
 document::Art Path(std::vector<PathSegment> segments, bool closed) {
     document::Art art;

@@ -10,12 +10,7 @@
 
 namespace {
 
-PathSegment Corner(float h, float v) {
-    PathSegment segment{};
-    segment.p = segment.in = segment.out = {h, v};
-    segment.corner = 1;
-    return segment;
-}
+PathSegment Corner(float h, float v) { return document::Corner({h, v}); }
 
 // Rows of bricks, each row shifted by half a brick, so that corners meet the
 // sides of the bricks above and below (T-junctions); every other row drawn

@@ -18,12 +18,7 @@ namespace {
 using document::Cubic;
 using document::Vec;
 
-PathSegment Corner(float h, float v) {
-    PathSegment segment{};
-    segment.p = segment.in = segment.out = {h, v};
-    segment.corner = 1;
-    return segment;
-}
+PathSegment Corner(float h, float v) { return document::Corner({h, v}); }
 
 document::Art Polygon(const std::vector<RealPoint>& points, bool closed = true) {
     document::Art art;

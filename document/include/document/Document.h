@@ -27,4 +27,12 @@ struct Document {
     std::vector<Art> art;
 };
 
+// An anchor at p with both handles on it: a corner, as straight outlines have.
+inline PathSegment Corner(RealPoint p) {
+    PathSegment segment{};
+    segment.p = segment.in = segment.out = p;
+    segment.corner = 1;
+    return segment;
+}
+
 }  // namespace document
