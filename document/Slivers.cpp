@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "document/Cubic.h"
+#include "document/Fill.h"
 #include "document/PointKey.h"
 
 namespace document {
@@ -19,34 +20,6 @@ struct Course {
     uint32_t from, count;  // anchor from and the count segments after it
     bool reversed;         // from is the end with the greater key
 };
-
-// Whether p lies inside the shape art is a piece of (with the other
-// subpaths of its shape), by the even-odd rule over their segments (curves
-// by eight chords each; an open piece closed by a line, as a fill closes it).
-bool Inside(const document::Document& document, uint32_t art, Vec p) {
-    bool inside = false;
-    const auto cross = [&](Vec a, Vec b) {
-        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y))
-            inside = !inside;
-    };
-    const uint32_t start = art - document.art[art].subpath;
-    for (uint32_t a = start; a < document.art.size(); ++a) {
-        const document::Art& piece = document.art[a];
-        if (a > start && piece.subpath != a - start) break;
-        for (std::size_t k = 0; k < SegmentCount(piece); ++k) {
-            const Cubic c = SegmentOf(piece, k);
-            Vec last = c.p0;
-            for (int i = 1; i <= (c.line ? 1 : 8); ++i) {
-                const Vec next = c.line ? c.p3 : PointAt(c, i / 8.0);
-                cross(last, next);
-                last = next;
-            }
-        }
-        if (!piece.closed && piece.segments.size() > 1)
-            cross(AsVec(piece.segments.back().p), AsVec(piece.segments.front().p));
-    }
-    return inside;
-}
 
 // The nearest point of course to p: the segment and where on it.
 Touch NearestOnCourse(const document::Document& document, const Course& course, AnchorRef anchor) {
@@ -168,7 +141,7 @@ std::vector<Touch> FindSlivers(const document::Document& document, const std::ve
         // both paths where they overlap, inside neither at a gap.
         const Vec p = AsVec(at(apex->anchor));
         const Vec middle{(p.x + apex->nearest.point.x) / 2, (p.y + apex->nearest.point.y) / 2};
-        if (!Inside(document, e.art, middle) || !Inside(document, f.art, middle)) return false;
+        if (!InsideFill(document, e.art, middle) || !InsideFill(document, f.art, middle)) return false;
         touches.insert(touches.end(), found.begin(), found.end());
         return true;
     };
@@ -233,7 +206,7 @@ std::size_t UnifyCurves(document::Document& document, double reach, double width
     const auto overlap = [&](uint32_t e, const Cubic& a, uint32_t f, const Cubic& b) {
         const Vec p = PointAt(a, 0.5), q = PointAt(b, 0.5);
         const Vec middle{(p.x + q.x) / 2, (p.y + q.y) / 2};
-        return Inside(document, e, middle) && Inside(document, f, middle);
+        return InsideFill(document, e, middle) && InsideFill(document, f, middle);
     };
     std::size_t changed = 0;
     for (std::size_t i = 0; i < all.size();) {

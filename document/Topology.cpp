@@ -13,6 +13,7 @@
 #include "document/PathSplit.h"
 #include "document/PointKey.h"
 #include "document/SegmentGrid.h"
+#include "document/ShiftedCopies.h"
 #include "document/Slivers.h"
 
 namespace document {
@@ -261,9 +262,15 @@ bool PassesItself(const document::Document& document, const AnchorRef& ref, doub
     const RealPoint at = art.segments[ref.segment].p;
     const Vec p = AsVec(at);
     for (std::size_t k = 0; k < SegmentCount(art); ++k) {
-        if (SamePlace(art.segments[k].p, at) ||
-            SamePlace(art.segments[k + 1 == art.segments.size() ? 0 : k + 1].p, at))
-            continue;
+        const PathSegment& from = art.segments[k];
+        const PathSegment& to = art.segments[k + 1 == art.segments.size() ? 0 : k + 1];
+        // Most segments lie plainly further off than their handles reach.
+        const auto far = [&](float RealPoint::*axis, double v) {
+            const double a = from.p.*axis, b = from.out.*axis, c = to.in.*axis, d = to.p.*axis;
+            return std::min({a, b, c, d}) > v + distance || std::max({a, b, c, d}) < v - distance;
+        };
+        if (far(&RealPoint::h, p.x) || far(&RealPoint::v, p.y)) continue;
+        if (SamePlace(from.p, at) || SamePlace(to.p, at)) continue;
         if (NearestOn(SegmentOf(art, k), p).distance <= distance) return true;
     }
     return false;
@@ -492,33 +499,47 @@ std::vector<AnchorRef> InsertAndWeld(document::Document& document, double tolera
     return fresh;
 }
 
-// Where two joined paths fold: both draw a short segment between places X
-// and Y, and a segment from a third place W, one path to X (W-X-Y) and the
-// other to Y (W-Y-X). Between the two runs from W lies a sliver that the
-// run would open (X and Y move apart); joints that weld X to Y, up to reach
-// apart. Two paths that run alike (W-X-Y both) are left as they are.
+// Where two joined paths fold: both draw a short run from place X to place
+// Y (the same anchors between, Y up to reach from X), and a segment from a
+// third place W, one path to X (W-X..Y) and the other to Y (W-Y..X).
+// Between the two segments from W lies a sliver that the run would open (X
+// and Y move apart); joints that weld X to Y. Two paths that run alike
+// (W-X..Y both) are left as they are. Anchors of a path within the
+// tolerance of the one before count as one.
 std::vector<Joint> Folds(const document::Document& document, const std::vector<Joint>& joints,
-                         double reach) {
-    const auto next = [&](const AnchorRef& ref, int step) {
-        return NextElsewhere(document, ref, step);
-    };
+                         double tolerance, double reach) {
+    constexpr int kLongestRun = 8;  // anchors from X to Y
     const auto at = [&](const AnchorRef& ref) { return document.art[ref.art].segments[ref.segment].p; };
+    const auto next = [&](const AnchorRef& ref, int step) {
+        std::optional<AnchorRef> n = NextElsewhere(document, ref, step);
+        for (int k = 0; n && k < kLongestRun && Within(at(*n), at(ref), tolerance); ++k)
+            n = NextElsewhere(document, *n, step);
+        return n;
+    };
     std::vector<Joint> folds;
     for (const Joint& joint : joints) {
         for (const auto& [a, b] : {std::pair(joint.a, joint.b), std::pair(joint.b, joint.a)}) {
             const RealPoint x = at(a);
             for (const int toY : {-1, 1}) {
-                // Path a: W, X, Y one way or the other.
-                const std::optional<AnchorRef> y = next(a, toY);
-                if (!y || !(Distance(AsVec(x), AsVec(at(*y))) <= reach)) continue;
+                // Path a: W, X, .., Y one way or the other.
                 const std::optional<AnchorRef> w = next(a, -toY);
-                if (!w || SamePlace(at(*w), at(*y))) continue;
-                // Path b: X, Y, W.
+                if (!w) continue;
+                // Path b: X, .., Y, W, alike from X while within reach of it.
                 for (const int step : {-1, 1}) {
-                    const std::optional<AnchorRef> yb = next(b, step);
-                    if (!yb || !SamePlace(at(*yb), at(*y))) continue;
-                    const std::optional<AnchorRef> wb = next(*yb, step);
-                    if (wb && SamePlace(at(*wb), at(*w))) folds.push_back({a, *yb});
+                    std::optional<AnchorRef> ya = a, yb = b;
+                    for (int k = 0; k < kLongestRun; ++k) {
+                        ya = next(*ya, toY);
+                        if (!ya || !(Distance(AsVec(x), AsVec(at(*ya))) <= reach) ||
+                            SamePlace(at(*w), at(*ya)))
+                            break;
+                        yb = next(*yb, step);
+                        if (!yb || !SamePlace(at(*yb), at(*ya))) break;
+                        const std::optional<AnchorRef> wb = next(*yb, step);
+                        if (wb && SamePlace(at(*wb), at(*w))) {
+                            folds.push_back({a, *yb});
+                            break;
+                        }
+                    }
                 }
             }
         }
@@ -533,6 +554,13 @@ std::vector<Joint> Folds(const document::Document& document, const std::vector<J
 void JoinTouches(document::Document& document, const TopologyOptions& options,
                  Topology& topology) {
     const double tolerance = options.tolerance;
+    if (options.join) {
+        // Shifted copies first, so that the rest finds them one border.
+        const ShiftedCopies shifted =
+            FindShiftedCopies(document, tolerance, tolerance * kSliverFactor);
+        topology.shifted = Weld(document, shifted.pairs);
+        topology.widestShift = shifted.widest;
+    }
     Round first(document.art.size());
     Classify(document, options, FindTouches(document, tolerance, tolerance * kNearMissFactor),
              false, topology, first);
@@ -550,12 +578,14 @@ void JoinTouches(document::Document& document, const TopologyOptions& options,
         fresh = InsertAndWeld(document, tolerance, topology, next);
     }
     std::vector<Joint> joints = FindJoints(document, tolerance);
-    Round folds(document.art.size());
-    folds.extra = Folds(document, joints, tolerance * kNearMissFactor);
-    if (!folds.Empty()) {
+    const auto weldFolds = [&] {
+        Round folds(document.art.size());
+        folds.extra = Folds(document, joints, tolerance, tolerance * kNearMissFactor);
+        if (folds.Empty()) return;
         InsertAndWeld(document, tolerance, topology, folds);
         joints = FindJoints(document, tolerance);
-    }
+    };
+    weldFolds();
     Round slivers(document.art.size());
     for (const Touch& touch : FindSlivers(document, joints, tolerance * kSliverFactor)) {
         ++topology.sliverAnchors;
@@ -564,6 +594,9 @@ void JoinTouches(document::Document& document, const TopologyOptions& options,
     if (!slivers.Empty()) {
         InsertAndWeld(document, tolerance, topology, slivers);
         joints = FindJoints(document, tolerance);
+        // A sliver's course made one with its neighbour's can fold where
+        // it meets a third path.
+        weldFolds();
     }
     topology.curvesMadeOne =
         UnifyCurves(document, tolerance * kNearMissFactor, tolerance * kSliverFactor);
@@ -622,6 +655,18 @@ void Subdivide(document::Document& document, const TopologyOptions& options, Top
 }  // namespace
 
 Topology PrepareTopology(document::Document& document, const TopologyOptions& options) {
+    // A filled path left open is closed by its fill: the pass takes the
+    // closing line for a segment, as a renderer draws the fill's edge. Not
+    // where a stroke shows the path open.
+    std::vector<uint32_t> closedByFill;
+    for (uint32_t a = 0; a < document.art.size(); ++a) {
+        document::Art& art = document.art[a];
+        if (Selected(art) && !art.closed && art.style.fillPaint && !art.style.strokePaint &&
+            art.segments.size() > 2) {
+            art.closed = true;
+            closedByFill.push_back(a);
+        }
+    }
     Topology topology;
     topology.tolerance = options.tolerance;
     JoinTouches(document, options, topology);
@@ -636,6 +681,7 @@ Topology PrepareTopology(document::Document& document, const TopologyOptions& op
                                        group[0].reversed != group[m].reversed});
         }
     }
+    for (const uint32_t a : closedByFill) document.art[a].closed = false;
     return topology;
 }
 

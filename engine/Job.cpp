@@ -50,6 +50,11 @@ std::string JointReport::Text() const {
             text += ", " + Plural(drawnTwice, "anchor", "anchors") +
                     " of borders drawn twice joined (up to " + Tenfold(tolerance) + " apart)";
         }
+        if (shifted > 0) {
+            text += ", " + Plural(shifted, "anchor", "anchors") +
+                    " of borders drawn twice side by side moved onto the other copy (up to " +
+                    formats::FloatText(static_cast<float>(RoundedUp(widestShift))) + " apart)";
+        }
         if (slivers > 0)
             text += ", " + Plural(slivers, "anchor", "anchors") + " of overlapping slivers made one";
         if (curves > 0) {
@@ -147,6 +152,8 @@ const JobReport& Job::Run(const LoadedPlugin& plugin, const FilterOptions& optio
     }
     joints.drawnTwice = topology.drawnTwice;
     joints.slivers = topology.sliverAnchors;
+    joints.shifted = topology.shifted;
+    joints.widestShift = topology.widestShift;
     joints.curves = topology.curvesMadeOne;
     joints.sharedSegments = topology.shared.size();
     joints.subdivided = topology.subdivided;

@@ -259,7 +259,48 @@ const Disagreement kDisagreements[] = {
     // The upper region runs out to (6, 0.1) beside the border and back
     // along it: a spike, whose tip goes into both copies.
     {"spike", {{0, 10}, {6, 0.1f}, {10, 0}, {0, 0}}, {{0, 0}, {10, 0}, {10, -10}, {0, -10}}, true},
+    // A fold over a short run: both pass (10, 0), (10.05, 0.03) and
+    // (10, 0.1), in opposite orders.
+    {"fold over a run",
+     {{0, 0}, {10, 0}, {10.05f, 0.03f}, {10, 0.1f}, {10, 10}, {0, 10}},
+     {{0, 0}, {10, 0.1f}, {10.05f, 0.03f}, {10, 0}, {10, -10}, {0, -10}},
+     true},
+    // The lower copy of a zigzag border shifted 0.3 up, into the upper
+    // region: step for step alike, further off than borders that drifted.
+    {"shifted copy",
+     {{0, 0}, {2, 0.5f}, {4, -0.5f}, {6, 0.5f}, {8, -0.5f}, {10, 0}, {10, 10}, {0, 10}},
+     {{0.05f, 0.3f}, {2.05f, 0.8f}, {4.05f, -0.2f}, {6.05f, 0.8f}, {8.05f, -0.2f}, {10.05f, 0.3f},
+      {10, -10}, {0, -10}},
+     true},
+    // Shifted down instead: a gap, left as drawn.
+    {"shifted copy, a gap",
+     {{0, 0}, {2, 0.5f}, {4, -0.5f}, {6, 0.5f}, {8, -0.5f}, {10, 0}, {10, 10}, {0, 10}},
+     {{0.05f, -0.3f}, {2.05f, 0.2f}, {4.05f, -0.8f}, {6.05f, 0.2f}, {8.05f, -0.8f},
+      {10.05f, -0.3f}, {10, -10}, {0, -10}},
+     false},
+    // A straight border with even steps, the copies overlapping 0.01: each anchor
+    // joins its own counterpart, not the one a step along that steps alike.
+    {"even steps",
+     {{0, 0}, {0.5f, 0}, {1, 0}, {1.5f, 0}, {2, 0}, {2.5f, 0}, {10, 0}, {10, 10}, {0, 10}},
+     {{0, 0.01f}, {0.5f, 0.01f}, {1, 0.01f}, {1.5f, 0.01f}, {2, 0.01f}, {2.5f, 0.01f},
+      {10, 0.01f}, {10, -10}, {0, -10}},
+     true},
 };
+
+// How far the anchor of before that moved most lies from its path's nearest
+// anchor in after.
+float LargestMove(const document::Document& before, const document::Document& after) {
+    float largest = 0;
+    for (std::size_t a = 0; a < before.art.size(); ++a) {
+        for (const PathSegment& s : before.art[a].segments) {
+            float nearest = INFINITY;
+            for (const PathSegment& t : after.art[a].segments)
+                nearest = std::min(nearest, std::hypot(s.p.h - t.p.h, s.p.v - t.p.v));
+            largest = std::max(largest, nearest);
+        }
+    }
+    return largest;
+}
 
 TEST(Topology, PathsThatDisagreeAlongABorderAreMadeOneWhereARunWouldOpenThem) {
     for (const Disagreement& c : kDisagreements) {
@@ -274,6 +315,7 @@ TEST(Topology, PathsThatDisagreeAlongABorderAreMadeOneWhereARunWouldOpenThem) {
             continue;
         }
         EXPECT_TRUE(AnchorsShared(document.art[0], document.art[1], -1, 11));
+        EXPECT_LE(LargestMove(before, document), 0.35f);
         MoveByPosition(document, 6.0f);
         const document::TopologyCheck check = document::CheckTopology(document, topology, 0.02);
         EXPECT_EQ(check.jointsSplit + check.contactsOpened + check.sharedOpened, 0u);

@@ -56,6 +56,10 @@ struct Topology {
     // Anchors of borders drawn twice further than the tolerance from the
     // other copy (within ten times it): joined with join, else near misses.
     std::size_t drawnTwice = 0;
+    // Anchors of borders drawn twice, one copy shifted against the other
+    // (up to fifty tolerances), moved onto the other copy; and how far.
+    std::size_t shifted = 0;
+    double widestShift = 0.0;
     // Anchors of slivers, where two paths overlap between two joints, joined
     // to the other path's course.
     std::size_t sliverAnchors = 0;

@@ -38,6 +38,8 @@ struct JointReport {
     // further apart than the tolerance (up to ten times it), and anchors of
     // slivers where two paths overlapped, made one course.
     std::size_t drawnTwice = 0, slivers = 0;
+    std::size_t shifted = 0;   // anchors of copies side by side moved onto the other
+    double widestShift = 0.0;  // how far the farthest of them lay off
     std::size_t curves = 0;  // curved segments given the handles of another path's copy
     std::size_t subdivided = 0;  // anchors --subdivide added
     std::vector<document::OpenedPlace> opened;  // the first few, after the run

@@ -1,0 +1,27 @@
+// Borders drawn twice with one copy shifted against the other: two paths
+// whose anchors pair up a little apart and step alike from each pair to the
+// next (the same step within the tolerance, handles included), however far
+// the copies drifted. Path data written in relative steps, each rounded,
+// drifts like that. Filled, the copies overlap and look like one border;
+// the run moves each copy's anchors on their own and opens it.
+#pragma once
+
+#include <vector>
+
+#include "document/Document.h"
+#include "document/Joints.h"
+
+namespace document {
+
+struct ShiftedCopies {
+    std::vector<Joint> pairs;  // an anchor of each copy, to weld
+    double widest = 0.0;       // how far apart the farthest pair lies
+};
+
+// Copies up to width apart, alike for at least two steps in a row, that
+// overlap between them; gaps, where neither path covers what lies between,
+// are left alone.
+ShiftedCopies FindShiftedCopies(const document::Document& document, double tolerance,
+                                double width);
+
+}  // namespace document
