@@ -54,40 +54,59 @@ bool SameStep(const Cubic& e, const Cubic& f, double tolerance) {
            off(e.c2, e.p0, f.c2, f.p0) <= tolerance;
 }
 
-// Of pairs, those whose anchors are each the other's nearest of its path:
-// along a straight border with even steps, an anchor a step along the
-// other copy steps alike too, but lies further off than its counterpart.
-std::vector<Joint> NearestPairs(const document::Document& document,
-                                const std::vector<Joint>& pairs) {
+// Of the pairs further apart than the tolerance, those whose anchors are
+// each the other's nearest of its path: along a straight border with even
+// steps, an anchor a step along the other copy steps alike too, but lies
+// further off than its counterpart. An anchor with one of that path's anchors
+// within the tolerance has its counterpart there.
+std::vector<Joint> NearestPairs(const document::Document& document, const std::vector<Joint>& pairs,
+                                double tolerance) {
+    const auto at = [&](const AnchorRef& r) { return document.art[r.art].segments[r.segment].p; };
     struct End {
         AnchorRef anchor;
         uint32_t other;  // the other end's path
         double apart;
-        std::size_t pair;
+        std::size_t pair;  // in far; none for a pair within the tolerance
     };
-    std::vector<End> ends;
-    ends.reserve(2 * pairs.size());
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-        const Joint& pair = pairs[i];
-        const double apart = Distance(AsVec(document.art[pair.a.art].segments[pair.a.segment].p),
-                                      AsVec(document.art[pair.b.art].segments[pair.b.segment].p));
-        ends.push_back({pair.a, pair.b.art, apart, i});
-        ends.push_back({pair.b, pair.a.art, apart, i});
-    }
-    std::sort(ends.begin(), ends.end(), [](const End& x, const End& y) {
+    const auto before = [](const End& x, const End& y) {
         return std::tie(x.anchor.art, x.anchor.segment, x.other, x.apart, x.pair) <
                std::tie(y.anchor.art, y.anchor.segment, y.other, y.apart, y.pair);
-    });
-    std::vector<uint8_t> nearest(pairs.size(), 0);
+    };
+    std::vector<Joint> far;
+    std::vector<End> ends;
+    for (const Joint& pair : pairs) {
+        const double apart = Distance(AsVec(at(pair.a)), AsVec(at(pair.b)));
+        if (apart <= tolerance) continue;
+        ends.push_back({pair.a, pair.b.art, apart, far.size()});
+        ends.push_back({pair.b, pair.a.art, apart, far.size()});
+        far.push_back(pair);
+    }
+    if (far.empty()) return far;
+    // Most pairs are joints, far from any shifted copy: only those at an
+    // anchor of a far pair count.
+    std::sort(ends.begin(), ends.end(), before);
+    const auto farAt = [&](const AnchorRef& r) {
+        const End key{r, 0, -1.0, 0};
+        const auto it = std::lower_bound(ends.begin(), ends.end(), key, before);
+        return it != ends.end() && it->anchor.art == r.art && it->anchor.segment == r.segment;
+    };
+    constexpr std::size_t kNone = SIZE_MAX;
+    for (const Joint& pair : pairs) {
+        if (!Within(at(pair.a), at(pair.b), tolerance)) continue;
+        if (farAt(pair.a)) ends.push_back({pair.a, pair.b.art, 0.0, kNone});
+        if (farAt(pair.b)) ends.push_back({pair.b, pair.a.art, 0.0, kNone});
+    }
+    std::sort(ends.begin(), ends.end(), before);
+    std::vector<uint8_t> nearest(far.size(), 0);
     for (std::size_t i = 0; i < ends.size(); ++i) {
         const bool first = i == 0 || ends[i].anchor.art != ends[i - 1].anchor.art ||
                            ends[i].anchor.segment != ends[i - 1].anchor.segment ||
                            ends[i].other != ends[i - 1].other;
-        if (first) ++nearest[ends[i].pair];
+        if (first && ends[i].pair != kNone) ++nearest[ends[i].pair];
     }
     std::vector<Joint> kept;
-    for (std::size_t i = 0; i < pairs.size(); ++i)
-        if (nearest[i] == 2) kept.push_back(pairs[i]);
+    for (std::size_t i = 0; i < far.size(); ++i)
+        if (nearest[i] == 2) kept.push_back(far[i]);
     return kept;
 }
 
@@ -100,21 +119,20 @@ ShiftedCopies FindShiftedCopies(const document::Document& document, double toler
     const auto at = [&](uint32_t art, uint32_t s) {
         return AsVec(document.art[art].segments[s].p);
     };
-    // Every step that two paths take alike from a pair of anchors up to
-    // width apart to the next pair, where the copies lie apart at one end
-    // at least (copies that coincide are one border already).
+    // Every step that two paths take alike from a pair of anchors apart,
+    // up to width, to the next pair (copies that coincide are one border
+    // already).
     std::vector<Step> steps;
-    for (const Joint& pair : NearestPairs(document, FindJoints(document, width))) {
+    for (const Joint& pair : NearestPairs(document, FindJoints(document, width), tolerance)) {
         const document::Art& p = document.art[pair.a.art];
         const document::Art& q = document.art[pair.b.art];
-        const double apart = Distance(at(pair.a.art, pair.a.segment), at(pair.b.art, pair.b.segment));
         const std::optional<uint32_t> nextA = Along(p, pair.a.segment, 1);
         if (!nextA) continue;
         for (const int way : {1, -1}) {
             const std::optional<uint32_t> nextB = Along(q, pair.b.segment, way);
             if (!nextB) continue;
             const double nextApart = Distance(at(pair.a.art, *nextA), at(pair.b.art, *nextB));
-            if (!(nextApart <= width) || (apart <= tolerance && nextApart <= tolerance)) continue;
+            if (!(nextApart <= width)) continue;
             if (!SameStep(Toward(p, pair.a.segment, 1), Toward(q, pair.b.segment, way), tolerance))
                 continue;
             steps.push_back({pair.a, pair.b, way, *nextA, *nextB});

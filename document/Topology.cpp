@@ -522,13 +522,15 @@ std::vector<Joint> Folds(const document::Document& document, const std::vector<J
             const RealPoint x = at(a);
             for (const int toY : {-1, 1}) {
                 // Path a: W, X, .., Y one way or the other.
+                const std::optional<AnchorRef> afterX = next(a, toY);
+                if (!afterX || !(Distance(AsVec(x), AsVec(at(*afterX))) <= reach)) continue;
                 const std::optional<AnchorRef> w = next(a, -toY);
                 if (!w) continue;
                 // Path b: X, .., Y, W, alike from X while within reach of it.
                 for (const int step : {-1, 1}) {
                     std::optional<AnchorRef> ya = a, yb = b;
                     for (int k = 0; k < kLongestRun; ++k) {
-                        ya = next(*ya, toY);
+                        ya = k == 0 ? afterX : next(*ya, toY);
                         if (!ya || !(Distance(AsVec(x), AsVec(at(*ya))) <= reach) ||
                             SamePlace(at(*w), at(*ya)))
                             break;
