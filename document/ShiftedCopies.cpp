@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <set>
+#include <span>
 #include <tuple>
+#include <utility>
 
 #include "document/Cubic.h"
 #include "document/Fill.h"
@@ -54,60 +57,43 @@ bool SameStep(const Cubic& e, const Cubic& f, double tolerance) {
            off(e.c2, e.p0, f.c2, f.p0) <= tolerance;
 }
 
-// Of the pairs further apart than the tolerance, those whose anchors are
-// each the other's nearest of its path: along a straight border with even
-// steps, an anchor a step along the other copy steps alike too, but lies
-// further off than its counterpart. An anchor with one of that path's anchors
-// within the tolerance has its counterpart there.
-std::vector<Joint> NearestPairs(const document::Document& document, const std::vector<Joint>& pairs,
-                                double tolerance) {
+// Of the pairs further apart than the tolerance, those whose anchors have no
+// anchor of the other's path within the tolerance: such an anchor has its
+// counterpart there (along a straight border with even steps, the anchor a
+// step along the other copy steps alike too).
+std::vector<Joint> FarPairs(const document::Document& document, const std::vector<Joint>& pairs,
+                            double tolerance) {
     const auto at = [&](const AnchorRef& r) { return document.art[r.art].segments[r.segment].p; };
-    struct End {
-        AnchorRef anchor;
-        uint32_t other;  // the other end's path
-        double apart;
-        std::size_t pair;  // in far; none for a pair within the tolerance
-    };
-    const auto before = [](const End& x, const End& y) {
-        return std::tie(x.anchor.art, x.anchor.segment, x.other, x.apart, x.pair) <
-               std::tie(y.anchor.art, y.anchor.segment, y.other, y.apart, y.pair);
-    };
     std::vector<Joint> far;
-    std::vector<End> ends;
-    for (const Joint& pair : pairs) {
-        const double apart = Distance(AsVec(at(pair.a)), AsVec(at(pair.b)));
-        if (apart <= tolerance) continue;
-        ends.push_back({pair.a, pair.b.art, apart, far.size()});
-        ends.push_back({pair.b, pair.a.art, apart, far.size()});
-        far.push_back(pair);
-    }
+    for (const Joint& pair : pairs)
+        if (!Within(at(pair.a), at(pair.b), tolerance)) far.push_back(pair);
     if (far.empty()) return far;
-    // Most pairs are joints, far from any shifted copy: only those at an
+    // Most pairs are joints away from any shifted copy: only those at an
     // anchor of a far pair count.
-    std::sort(ends.begin(), ends.end(), before);
-    const auto farAt = [&](const AnchorRef& r) {
-        const End key{r, 0, -1.0, 0};
-        const auto it = std::lower_bound(ends.begin(), ends.end(), key, before);
-        return it != ends.end() && it->anchor.art == r.art && it->anchor.segment == r.segment;
+    std::vector<std::pair<uint64_t, uint32_t>> joined;  // an anchor, the path it has a joint with
+    const auto key = [](const AnchorRef& r) { return uint64_t{r.art} << 32 | r.segment; };
+    std::vector<uint64_t> farAnchors;
+    for (const Joint& pair : far) {
+        farAnchors.push_back(key(pair.a));
+        farAnchors.push_back(key(pair.b));
+    }
+    std::sort(farAnchors.begin(), farAnchors.end());
+    const auto isFar = [&](const AnchorRef& r) {
+        return std::binary_search(farAnchors.begin(), farAnchors.end(), key(r));
     };
-    constexpr std::size_t kNone = SIZE_MAX;
     for (const Joint& pair : pairs) {
         if (!Within(at(pair.a), at(pair.b), tolerance)) continue;
-        if (farAt(pair.a)) ends.push_back({pair.a, pair.b.art, 0.0, kNone});
-        if (farAt(pair.b)) ends.push_back({pair.b, pair.a.art, 0.0, kNone});
+        if (isFar(pair.a)) joined.push_back({key(pair.a), pair.b.art});
+        if (isFar(pair.b)) joined.push_back({key(pair.b), pair.a.art});
     }
-    std::sort(ends.begin(), ends.end(), before);
-    std::vector<uint8_t> nearest(far.size(), 0);
-    for (std::size_t i = 0; i < ends.size(); ++i) {
-        const bool first = i == 0 || ends[i].anchor.art != ends[i - 1].anchor.art ||
-                           ends[i].anchor.segment != ends[i - 1].anchor.segment ||
-                           ends[i].other != ends[i - 1].other;
-        if (first && ends[i].pair != kNone) ++nearest[ends[i].pair];
-    }
-    std::vector<Joint> kept;
-    for (std::size_t i = 0; i < far.size(); ++i)
-        if (nearest[i] == 2) kept.push_back(far[i]);
-    return kept;
+    std::sort(joined.begin(), joined.end());
+    const auto hasJoint = [&](const AnchorRef& r, uint32_t other) {
+        return std::binary_search(joined.begin(), joined.end(), std::pair(key(r), other));
+    };
+    std::erase_if(far, [&](const Joint& pair) {
+        return hasJoint(pair.a, pair.b.art) || hasJoint(pair.b, pair.a.art);
+    });
+    return far;
 }
 
 }  // namespace
@@ -123,7 +109,7 @@ ShiftedCopies FindShiftedCopies(const document::Document& document, double toler
     // up to width, to the next pair (copies that coincide are one border
     // already).
     std::vector<Step> steps;
-    for (const Joint& pair : NearestPairs(document, FindJoints(document, width), tolerance)) {
+    for (const Joint& pair : FarPairs(document, FindJoints(document, width), tolerance)) {
         const document::Art& p = document.art[pair.a.art];
         const document::Art& q = document.art[pair.b.art];
         const std::optional<uint32_t> nextA = Along(p, pair.a.segment, 1);
@@ -151,6 +137,14 @@ ShiftedCopies FindShiftedCopies(const document::Document& document, double toler
         next[i] = static_cast<std::size_t>(it - steps.begin());
         hasBefore[next[i]] = true;
     }
+    // Rows of two steps or more that overlap, each as its pairs and how far
+    // apart its widest pair lies.
+    struct Row {
+        double widest;
+        std::size_t from, count;  // in rowPairs
+    };
+    std::vector<Row> rows;
+    std::vector<Joint> rowPairs;
     std::vector<bool> seen(steps.size(), false);
     std::vector<std::size_t> row;
     const auto take = [&](std::size_t first) {
@@ -161,36 +155,62 @@ ShiftedCopies FindShiftedCopies(const document::Document& document, double toler
         }
         // One step alike can be chance; two in a row are a copy.
         if (row.size() < 2) return;
-        // Halfway across the widest step: inside both paths where the
-        // copies overlap, inside neither at a gap.
-        const Step* widest = nullptr;
-        double apart = -1.0;
+        // Halfway across the step that stands most across the shift (the
+        // widest sliver): inside both paths where the copies overlap,
+        // inside neither at a gap.
+        const Step* across = nullptr;
+        double area = -1.0, widest = 0.0;
         for (const std::size_t i : row) {
             const Step& s = steps[i];
-            const double d = std::max(Distance(at(s.a.art, s.a.segment), at(s.b.art, s.b.segment)),
-                                      Distance(at(s.a.art, s.nextA), at(s.b.art, s.nextB)));
-            if (d > apart) {
-                apart = d;
-                widest = &s;
+            const Vec a0 = at(s.a.art, s.a.segment), a1 = at(s.a.art, s.nextA);
+            const Vec b0 = at(s.b.art, s.b.segment), b1 = at(s.b.art, s.nextB);
+            const Vec shift{(b0.x - a0.x + b1.x - a1.x) / 2, (b0.y - a0.y + b1.y - a1.y) / 2};
+            const double spanned = std::fabs((a1.x - a0.x) * shift.y - (a1.y - a0.y) * shift.x);
+            if (spanned > area) {
+                area = spanned;
+                across = &s;
             }
+            widest = std::max({widest, Distance(a0, b0), Distance(a1, b1)});
         }
-        const Vec corners[4] = {at(widest->a.art, widest->a.segment), at(widest->a.art, widest->nextA),
-                                at(widest->b.art, widest->b.segment), at(widest->b.art, widest->nextB)};
+        const Vec corners[4] = {
+            at(across->a.art, across->a.segment), at(across->a.art, across->nextA),
+            at(across->b.art, across->b.segment), at(across->b.art, across->nextB)};
         const Vec middle{(corners[0].x + corners[1].x + corners[2].x + corners[3].x) / 4,
                          (corners[0].y + corners[1].y + corners[2].y + corners[3].y) / 4};
-        if (!InsideFill(document, widest->a.art, middle) ||
-            !InsideFill(document, widest->b.art, middle))
+        if (!InsideFill(document, across->a.art, middle) ||
+            !InsideFill(document, across->b.art, middle))
             return;
-        found.widest = std::max(found.widest, apart);
-        for (const std::size_t i : row) found.pairs.push_back({steps[i].a, steps[i].b});
+        rows.push_back({widest, rowPairs.size(), row.size() + 1});
+        for (const std::size_t i : row) rowPairs.push_back({steps[i].a, steps[i].b});
         const Step& last = steps[row.back()];
-        found.pairs.push_back({{last.a.art, last.nextA}, {last.b.art, last.nextB}});
+        rowPairs.push_back({{last.a.art, last.nextA}, {last.b.art, last.nextB}});
     };
     for (std::size_t i = 0; i < steps.size(); ++i)
         if (!hasBefore[i]) take(i);
     // What is left runs in rings: a whole path drawn twice.
     for (std::size_t i = 0; i < steps.size(); ++i)
         if (!seen[i]) take(i);
+    // An anchor pairs with one counterpart on each other path: where rows
+    // disagree, the row whose copies lie nearest wins.
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row& x, const Row& y) { return x.widest < y.widest; });
+    std::set<std::pair<uint64_t, uint32_t>> taken;  // an anchor, the other path
+    const auto key = [](const AnchorRef& r, uint32_t other) {
+        return std::pair(uint64_t{r.art} << 32 | r.segment, other);
+    };
+    for (const Row& r : rows) {
+        const std::span<const Joint> pairs(rowPairs.data() + r.from, r.count);
+        const bool free = std::none_of(pairs.begin(), pairs.end(), [&](const Joint& j) {
+            return taken.contains(key(j.a, j.b.art)) || taken.contains(key(j.b, j.a.art));
+        });
+        if (!free) continue;
+        for (const Joint& j : pairs) {
+            taken.insert(key(j.a, j.b.art));
+            taken.insert(key(j.b, j.a.art));
+            found.pairs.push_back(j);
+        }
+        found.widest = std::max(found.widest, r.widest);
+    }
     return found;
 }
 

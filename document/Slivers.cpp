@@ -141,7 +141,8 @@ std::vector<Touch> FindSlivers(const document::Document& document, const std::ve
         // both paths where they overlap, inside neither at a gap.
         const Vec p = AsVec(at(apex->anchor));
         const Vec middle{(p.x + apex->nearest.point.x) / 2, (p.y + apex->nearest.point.y) / 2};
-        if (!InsideFill(document, e.art, middle) || !InsideFill(document, f.art, middle)) return false;
+        if (!InsideFill(document, e.art, middle) || !InsideFill(document, f.art, middle))
+            return false;
         touches.insert(touches.end(), found.begin(), found.end());
         return true;
     };

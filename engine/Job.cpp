@@ -56,11 +56,18 @@ std::string JointReport::Text() const {
                     formats::FloatText(static_cast<float>(RoundedUp(widestShift))) + " apart)";
         }
         if (slivers > 0)
-            text += ", " + Plural(slivers, "anchor", "anchors") + " of overlapping slivers made one";
+            text +=
+                ", " + Plural(slivers, "anchor", "anchors") + " of overlapping slivers made one";
         if (curves > 0) {
             text += ", " + Plural(curves, "curved segment", "curved segments") +
                     " given the handles of the other path's copy";
         }
+    }
+    if (!welded && shifted > 0) {
+        text += ", " + Plural(shifted, "anchor", "anchors") +
+                " of borders drawn twice side by side (up to " +
+                formats::FloatText(static_cast<float>(RoundedUp(widestShift))) + " apart; --weld " +
+                within + " joins them)";
     }
     if (subdivided > 0) text += ", " + std::to_string(subdivided) + " anchors added by --subdivide";
     if (split + tJunctionsOpened + sharedOpened == 0) return text + "; the run kept every one";
@@ -68,8 +75,8 @@ std::string JointReport::Text() const {
     if (tJunctionsOpened > 0)
         text += ", opened " + Plural(tJunctionsOpened, "T-junction", "T-junctions");
     if (sharedOpened > 0) {
-        text += ", opened " +
-                Plural(sharedOpened, "shared border segment", "shared border segments");
+        text +=
+            ", opened " + Plural(sharedOpened, "shared border segment", "shared border segments");
     }
     if (!welded) text += " (--weld " + within + " keeps them joined)";
     return text;
@@ -81,7 +88,7 @@ std::string JointReport::OpenedText() const {
     for (const document::OpenedPlace& place : opened) {
         text += place.kind == document::OpenedPlace::Kind::kJoint     ? " joint "
                 : place.kind == document::OpenedPlace::Kind::kContact ? " T-junction "
-                                                                        : " shared border ";
+                                                                      : " shared border ";
         text += Place(place.at) + ";";
     }
     text.pop_back();
@@ -116,7 +123,8 @@ std::string JobReport::Lines(std::string_view command) const {
     for (const std::string& line : {joints.Text(), joints.OpenedText(), joints.NearMissText()}) {
         if (!line.empty()) lines += prefix + line + "\n";
     }
-    for (const std::string& warning : joints.warnings) lines += prefix + "warning: " + warning + "\n";
+    for (const std::string& warning : joints.warnings)
+        lines += prefix + "warning: " + warning + "\n";
     return lines;
 }
 

@@ -75,6 +75,36 @@ TEST(Job, ABorderDrawnTwiceIsANearMissThatTheWeldJoins) {
     }
 }
 
+// The same squares sharing a zigzag border, the right one's copy shifted
+// 0.4 into the left one: side by side, step for step.
+const char* const kShiftedPair = R"({"art": [
+  {"segments": [{"p": [0, 0]}, {"p": [10, 0]}, {"p": [11, 3]}, {"p": [10, 6]}, {"p": [11, 9]},
+                {"p": [10, 12]}, {"p": [0, 12]}]},
+  {"segments": [{"p": [9.6, 0]}, {"p": [20, 0]}, {"p": [20, 12]}, {"p": [9.6, 12]},
+                {"p": [10.6, 9]}, {"p": [9.6, 6]}, {"p": [10.6, 3]}]}]})";
+
+TEST(Job, ABorderDrawnTwiceSideBySideIsNamedAndTheWeldMovesItOntoTheOtherCopy) {
+    struct Case {
+        bool weld;
+        const char* says;
+    };
+    const Case cases[] = {
+        {false,
+         "5 anchors of borders drawn twice side by side (up to 0.4 apart; --weld 0.02 joins them)"},
+        {true,
+         "5 anchors of borders drawn twice side by side moved onto the other copy (up to 0.4 "
+         "apart); the run kept every one"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weld);
+        const engine::JobResult result =
+            engine::RunJob(kShiftedPair, "shifted.json", std::nullopt, std::nullopt, {},
+                           testing_support::EnginePlugin(), Options(c.weld));
+        const std::string lines = result.report.Lines("run");
+        EXPECT_NE(lines.find(c.says), std::string::npos) << lines;
+    }
+}
+
 TEST(Job, FormatsComeFromTheNameThenTheContentAndTheOutputMayDiffer) {
     const std::string json =
         testing_support::ReadFile(std::string(PELVARO_FIXTURES) + "/small-mosaic.json");

@@ -21,7 +21,6 @@ struct ShiftedCopies {
 // Copies up to width apart, alike for at least two steps in a row, that
 // overlap between them; gaps, where neither path covers what lies between,
 // are left alone.
-ShiftedCopies FindShiftedCopies(const document::Document& document, double tolerance,
-                                double width);
+ShiftedCopies FindShiftedCopies(const document::Document& document, double tolerance, double width);
 
 }  // namespace document

@@ -57,7 +57,8 @@ struct Topology {
     // other copy (within ten times it): joined with join, else near misses.
     std::size_t drawnTwice = 0;
     // Anchors of borders drawn twice, one copy shifted against the other
-    // (up to fifty tolerances), moved onto the other copy; and how far.
+    // (up to fifty tolerances), moved onto the other copy (without join,
+    // the pairs that would be); and how far apart the farthest lay.
     std::size_t shifted = 0;
     double widestShift = 0.0;
     // Anchors of slivers, where two paths overlap between two joints, joined
