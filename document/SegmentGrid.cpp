@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -17,8 +18,8 @@ struct Box {
 
 // A segment, or a piece of a long one, in the cell of its box's least corner.
 struct Entry {
-    int64_t x, y;      // the cell
-    uint32_t segment;  // in the list of measured segments
+    int64_t x, y;    // the cell
+    uint32_t piece;  // in the order added
 };
 
 Box BoxOf(const Cubic& c, double margin) {
@@ -108,15 +109,104 @@ private:
     std::vector<uint8_t> marked_;
 };
 
+// Where each piece goes when the pieces are sorted by cell, x then y, each
+// cell's in the order they were added: by counting where the cells' span is
+// not much larger than the count of pieces (one slot a cell, found in
+// constant time), else by the cell sort and a binary search of the cells'
+// runs.
+class SortedCells {
+public:
+    // Entries hold each piece's index in the order added; place[i] is
+    // where piece i goes.
+    SortedCells(std::vector<Entry>& entries, std::vector<uint32_t>& place) {
+        place.resize(entries.size());
+        if (entries.empty()) return;
+        int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+        for (const Entry& e : entries) {
+            minX = std::min(minX, e.x);
+            maxX = std::max(maxX, e.x);
+            minY = std::min(minY, e.y);
+            maxY = std::max(maxY, e.y);
+        }
+        const auto columns = static_cast<uint64_t>(maxX - minX) + 1;
+        const auto rows = static_cast<uint64_t>(maxY - minY) + 1;
+        const uint64_t limit = std::max<uint64_t>(uint64_t{1} << 16, 8 * entries.size());
+        if (columns == 0 || rows == 0 || columns > limit || rows > limit / columns ||
+            entries.size() >= UINT32_MAX) {
+            runs_ = GroupByCell(entries, origin_);
+            index_.emplace(runs_);
+            for (std::size_t j = 0; j < entries.size(); ++j)
+                place[entries[j].piece] = static_cast<uint32_t>(j);
+            return;
+        }
+        origin_ = {minX, minY};
+        columns_ = columns;
+        rows_ = rows;
+        const auto slot = [&](const Entry& e) {
+            return static_cast<std::size_t>(static_cast<uint64_t>(e.x - minX) * rows +
+                                            static_cast<uint64_t>(e.y - minY));
+        };
+        // start_[c + 1] counts cell c, then is where it begins, then where it ends.
+        start_.assign(static_cast<std::size_t>(columns * rows) + 1, 0);
+        for (const Entry& e : entries) ++start_[slot(e) + 1];
+        for (std::size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+        for (const Entry& e : entries) place[e.piece] = start_[slot(e)]++;
+        // Each slot back to where its cell begins.
+        for (std::size_t c = start_.size() - 1; c > 0; --c) start_[c] = start_[c - 1];
+        start_[0] = 0;
+    }
+
+    // The sorted pieces [begin, end) of cell (x, y); empty when none.
+    std::pair<std::size_t, std::size_t> Of(int64_t x, int64_t y) const {
+        if (index_) {
+            const CellRun* run = index_->Find(x - origin_.first, y - origin_.second);
+            return run == nullptr ? std::pair<std::size_t, std::size_t>{0, 0}
+                                  : std::pair{run->begin, run->end};
+        }
+        if (start_.empty() || x < origin_.first || y < origin_.second) return {0, 0};
+        const auto u = static_cast<uint64_t>(x - origin_.first);
+        const auto v = static_cast<uint64_t>(y - origin_.second);
+        if (u >= columns_ || v >= rows_) return {0, 0};
+        const auto c = static_cast<std::size_t>(u * rows_ + v);
+        return {start_[c], start_[c + 1]};
+    }
+
+private:
+    std::pair<int64_t, int64_t> origin_{0, 0};
+    uint64_t columns_ = 0, rows_ = 0;
+    std::vector<uint32_t> start_;
+    std::vector<CellRun> runs_;
+    std::optional<CellIndex> index_;
+};
+
+// What an anchor measures a piece by, in the pieces' sorted order, so that a
+// cell's candidates are read in one sweep.
+struct Candidate {
+    Box box;               // the whole segment's, widened by the reach
+    RealPoint start, end;  // its anchors
+    uint32_t art, segment;
+    uint32_t measured;  // the segment, the same for all its pieces
+};
+
 }  // namespace
 
 std::vector<Touch> FindTouches(const document::Document& document, double tolerance, double reach,
                                const std::vector<AnchorRef>* only) {
     // Every segment once, with its box widened by the reach: the typical
     // extent, and the extent of them all.
-    std::size_t measured = 0;
+    struct Measured {
+        Box box;
+        uint32_t art, segment;
+    };
+    std::vector<Measured> all;
     double extents = 0.0;  // summed, for the cell width
     Box extent{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    {
+        std::size_t count = 0;
+        for (const document::Art& art : document.art)
+            if (Selected(art)) count += SegmentCount(art);
+        all.reserve(count);
+    }
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         const document::Art& art = document.art[a];
         if (!Selected(art)) continue;
@@ -128,9 +218,10 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
             extents += std::max(box.right - box.left, box.bottom - box.top) - 2.0 * reach;
             extent = {std::min(extent.left, box.left), std::min(extent.top, box.top),
                       std::max(extent.right, box.right), std::max(extent.bottom, box.bottom)};
-            ++measured;
+            all.push_back({box, a, k});
         }
     }
+    const std::size_t measured = all.size();
     // Segments go in pieces about as long as a typical one (and no shorter
     // than the reach), each piece into the cell of its box's least corner.
     // Cells are as wide as a piece's box can be, so a box reaches into the
@@ -144,88 +235,80 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
         return box.right - box.left <= piece + 2.0 * reach &&
                box.bottom - box.top <= piece + 2.0 * reach;
     };
-    // The segments that have a piece in a kept cell, with their boxes.
-    struct Measured {
-        Box box;
-        uint32_t art, segment;
-    };
-    std::vector<Measured> segments;
+    // The pieces in kept cells, and the segment (in all) of each.
     const NeededCells needed(document, only, width, extent, measured);
     std::vector<Entry> entries;
+    std::vector<uint32_t> segmentOf;
     if (only == nullptr) {
-        segments.reserve(measured);
         entries.reserve(measured + measured / 4);
+        segmentOf.reserve(measured + measured / 4);
     }
-    const auto add = [&](const Box& pieceBox, const Box& box, uint32_t a, uint32_t k) {
+    const auto add = [&](const Box& pieceBox, uint32_t m) {
         const int64_t x = CellOf(pieceBox.left, width), y = CellOf(pieceBox.top, width);
         if (!needed.Keeps(x, y)) return;
-        if (segments.empty() || segments.back().art != a || segments.back().segment != k)
-            segments.push_back({box, a, k});
-        entries.push_back({x, y, static_cast<uint32_t>(segments.size() - 1)});
+        entries.push_back({x, y, static_cast<uint32_t>(segmentOf.size())});
+        segmentOf.push_back(m);
     };
     std::vector<Box> boxes;
-    for (uint32_t a = 0; a < document.art.size(); ++a) {
-        const document::Art& art = document.art[a];
-        if (!Selected(art)) continue;
-        const std::size_t count = SegmentCount(art);
-        for (uint32_t k = 0; k < count; ++k) {
-            const Cubic c = SegmentOf(art, k);
-            if (!Finite(c)) continue;
-            const Box box = BoxOf(c, reach);
-            if (fits(box)) {
-                add(box, box, a, k);
-                continue;
-            }
-            // A curve's pieces of equal parameter need not be equally long:
-            // halved until each fits.
-            double n = std::clamp(std::ceil(HullLength(c) / piece), 2.0, 65536.0);
-            for (;; n = std::min(2.0 * n, 65536.0)) {
-                boxes.clear();
-                for (double p = 0; p < n; ++p)
-                    boxes.push_back(PieceBox(c, p / n, (p + 1) / n, reach));
-                if (n >= 65536.0 || std::all_of(boxes.begin(), boxes.end(), fits)) break;
-            }
-            for (const Box& pieceBox : boxes) add(pieceBox, box, a, k);
+    for (uint32_t m = 0; m < measured; ++m) {
+        const Box& box = all[m].box;
+        if (fits(box)) {
+            add(box, m);
+            continue;
         }
+        const Cubic c = SegmentOf(document.art[all[m].art], all[m].segment);
+        // A curve's pieces of equal parameter need not be equally long:
+        // halved until each fits.
+        double n = std::clamp(std::ceil(HullLength(c) / piece), 2.0, 65536.0);
+        for (;; n = std::min(2.0 * n, 65536.0)) {
+            boxes.clear();
+            for (double p = 0; p < n; ++p) boxes.push_back(PieceBox(c, p / n, (p + 1) / n, reach));
+            if (n >= 65536.0 || std::all_of(boxes.begin(), boxes.end(), fits)) break;
+        }
+        for (const Box& pieceBox : boxes) add(pieceBox, m);
     }
-    std::pair<int64_t, int64_t> origin;
-    const std::vector<CellRun> runs = GroupByCell(entries, origin);
-    const CellIndex cells(runs);
+    // Filled in the order added, which reads the document in order.
+    std::vector<uint32_t> place;
+    const SortedCells cells(entries, place);
+    std::vector<Candidate> candidates(entries.size());
+    for (std::size_t i = 0; i < segmentOf.size(); ++i) {
+        const uint32_t m = segmentOf[i];
+        const Measured& segment = all[m];
+        const document::Art& other = document.art[segment.art];
+        const RealPoint& start = other.segments[segment.segment].p;
+        const RealPoint& end =
+            other.segments[segment.segment + 1 == other.segments.size() ? 0 : segment.segment + 1]
+                .p;
+        candidates[place[i]] = {segment.box, start, end, segment.art, segment.segment, m};
+    }
     std::vector<Touch> touches;
     std::vector<Touch> nearest;    // one anchor's, one a path
     std::vector<uint32_t> joined;  // paths with an anchor within the tolerance of it
     const auto look = [&](uint32_t a, uint32_t s) {
         const document::Art& art = document.art[a];
-        const Vec p = AsVec(art.segments[s].p);
+        const RealPoint& at = art.segments[s].p;
+        const Vec p = AsVec(at);
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
-        const int64_t cx = CellOf(p.x, width) - origin.first;
-        const int64_t cy = CellOf(p.y, width) - origin.second;
+        const int64_t cx = CellOf(p.x, width);
+        const int64_t cy = CellOf(p.y, width);
         nearest.clear();
         joined.clear();
         for (const auto& [x, y] : {std::pair(cx - 1, cy - 1), std::pair(cx - 1, cy),
                                    std::pair(cx, cy - 1), std::pair(cx, cy)}) {
-            const CellRun* run = cells.Find(x, y);
-            if (run == nullptr) continue;
-            for (std::size_t e = run->begin; e < run->end; ++e) {
+            const auto [begin, end] = cells.Of(x, y);
+            for (std::size_t e = begin; e < end; ++e) {
+                const Candidate& candidate = candidates[e];
                 // A segment's pieces in one cell lie next to each other
                 // (the sort keeps their order): measured once there.
-                if (e > run->begin && entries[e - 1].segment == entries[e].segment) continue;
-                const Measured& candidate = segments[entries[e].segment];
+                if (e > begin && candidates[e - 1].measured == candidate.measured) continue;
                 if (candidate.art == a || !Inside(candidate.box, p)) continue;
-                const document::Art& other = document.art[candidate.art];
-                const RealPoint& start = other.segments[candidate.segment].p;
-                const RealPoint& end = other
-                                           .segments[candidate.segment + 1 == other.segments.size()
-                                                         ? 0
-                                                         : candidate.segment + 1]
-                                           .p;
                 // On one of that path's anchors: a joint, which FindJoints finds.
-                if (Within(art.segments[s].p, start, tolerance) ||
-                    Within(art.segments[s].p, end, tolerance)) {
+                if (Within(at, candidate.start, tolerance) || Within(at, candidate.end, tolerance)) {
                     joined.push_back(candidate.art);
                     continue;
                 }
-                const Nearest n = NearestOn(SegmentOf(other, candidate.segment), p);
+                const Nearest n =
+                    NearestOn(SegmentOf(document.art[candidate.art], candidate.segment), p);
                 if (!(n.distance <= reach)) continue;
                 auto same = std::find_if(nearest.begin(), nearest.end(),
                                          [&](const Touch& t) { return t.art == candidate.art; });
@@ -237,16 +320,20 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
                 }
             }
         }
-        std::sort(joined.begin(), joined.end());
-        joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
+        if (joined.size() > 1) {
+            std::sort(joined.begin(), joined.end());
+            joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
+        }
         for (const uint32_t other : joined) {
             Touch touch{{a, s}, other, 0, {}};
             touch.atAnchor = true;
             nearest.push_back(touch);
         }
-        std::sort(nearest.begin(), nearest.end(), [](const Touch& x, const Touch& y) {
-            return std::tie(x.art, y.atAnchor) < std::tie(y.art, x.atAnchor);
-        });
+        if (nearest.size() > 1) {
+            std::sort(nearest.begin(), nearest.end(), [](const Touch& x, const Touch& y) {
+                return std::tie(x.art, y.atAnchor) < std::tie(y.art, x.atAnchor);
+            });
+        }
         // A path met at an anchor is that, and else where it passes the
         // anchor a second time: its touch at an anchor sorts first.
         for (std::size_t i = 0; i < nearest.size(); ++i) {
