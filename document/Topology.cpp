@@ -503,9 +503,33 @@ std::vector<Joint> Folds(const document::Document& document, const std::vector<J
         return NextElsewhere(document, ref, step);
     };
     const auto at = [&](const AnchorRef& ref) { return document.art[ref.art].segments[ref.segment].p; };
+    // Which anchors have a neighbour on their path within reach (or at their
+    // position, which the walk below steps past): only those can be X. Most
+    // joints of a map are not, and are passed over without the walk. The
+    // squares, widened a little, err only towards looking.
+    std::vector<uint32_t> first(document.art.size() + 1, 0);
+    for (std::size_t a = 0; a < document.art.size(); ++a)
+        first[a + 1] = first[a] + static_cast<uint32_t>(document.art[a].segments.size());
+    std::vector<bool> mayFold(first.back(), false);
+    const double limit = reach * reach * (1.0 + 1e-9);
+    const auto near = [&](const RealPoint& p, const RealPoint& q) {
+        const double dx = static_cast<double>(p.h) - q.h, dy = static_cast<double>(p.v) - q.v;
+        return !(dx * dx + dy * dy > limit);
+    };
+    for (std::size_t a = 0; a < document.art.size(); ++a) {
+        const document::Art& art = document.art[a];
+        const std::size_t n = art.segments.size();
+        for (std::size_t s = 0; s + 1 < n; ++s) {
+            if (near(art.segments[s].p, art.segments[s + 1].p))
+                mayFold[first[a] + s] = mayFold[first[a] + s + 1] = true;
+        }
+        if (art.closed && n > 1 && near(art.segments[n - 1].p, art.segments[0].p))
+            mayFold[first[a] + n - 1] = mayFold[first[a]] = true;
+    }
     std::vector<Joint> folds;
     for (const Joint& joint : joints) {
         for (const auto& [a, b] : {std::pair(joint.a, joint.b), std::pair(joint.b, joint.a)}) {
+            if (!mayFold[first[a.art] + a.segment]) continue;
             const RealPoint x = at(a);
             for (const int toY : {-1, 1}) {
                 // Path a: W, X, Y one way or the other.
