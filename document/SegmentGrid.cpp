@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -17,10 +16,7 @@ struct Box {
 };
 
 // A segment, or a piece of a long one, in the cell of its box's least corner.
-struct Entry {
-    int64_t x, y;    // the cell
-    uint32_t piece;  // in the order added
-};
+using Entry = CellTable::Item;
 
 Box BoxOf(const Cubic& c, double margin) {
     Box box{std::min({c.p0.x, c.c1.x, c.c2.x, c.p3.x}), std::min({c.p0.y, c.c1.y, c.c2.y, c.p3.y}),
@@ -107,76 +103,6 @@ private:
     int64_t minX_ = 0, minY_ = 0;
     uint64_t columns_ = 0, rows_ = 0;
     std::vector<uint8_t> marked_;
-};
-
-// Where each piece goes when the pieces are sorted by cell, x then y, each
-// cell's in the order they were added: by counting where the cells' span is
-// not much larger than the count of pieces (one slot a cell, found in
-// constant time), else by the cell sort and a binary search of the cells'
-// runs.
-class SortedCells {
-public:
-    // Entries hold each piece's index in the order added; place[i] is
-    // where piece i goes.
-    SortedCells(std::vector<Entry>& entries, std::vector<uint32_t>& place) {
-        place.resize(entries.size());
-        if (entries.empty()) return;
-        int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
-        for (const Entry& e : entries) {
-            minX = std::min(minX, e.x);
-            maxX = std::max(maxX, e.x);
-            minY = std::min(minY, e.y);
-            maxY = std::max(maxY, e.y);
-        }
-        const auto columns = static_cast<uint64_t>(maxX - minX) + 1;
-        const auto rows = static_cast<uint64_t>(maxY - minY) + 1;
-        const uint64_t limit = std::max<uint64_t>(uint64_t{1} << 16, 8 * entries.size());
-        if (columns == 0 || rows == 0 || columns > limit || rows > limit / columns ||
-            entries.size() >= UINT32_MAX) {
-            runs_ = GroupByCell(entries, origin_);
-            index_.emplace(runs_);
-            for (std::size_t j = 0; j < entries.size(); ++j)
-                place[entries[j].piece] = static_cast<uint32_t>(j);
-            return;
-        }
-        origin_ = {minX, minY};
-        columns_ = columns;
-        rows_ = rows;
-        const auto slot = [&](const Entry& e) {
-            return static_cast<std::size_t>(static_cast<uint64_t>(e.x - minX) * rows +
-                                            static_cast<uint64_t>(e.y - minY));
-        };
-        // start_[c + 1] counts cell c, then is where it begins, then where it ends.
-        start_.assign(static_cast<std::size_t>(columns * rows) + 1, 0);
-        for (const Entry& e : entries) ++start_[slot(e) + 1];
-        for (std::size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
-        for (const Entry& e : entries) place[e.piece] = start_[slot(e)]++;
-        // Each slot back to where its cell begins.
-        for (std::size_t c = start_.size() - 1; c > 0; --c) start_[c] = start_[c - 1];
-        start_[0] = 0;
-    }
-
-    // The sorted pieces [begin, end) of cell (x, y); empty when none.
-    std::pair<std::size_t, std::size_t> Of(int64_t x, int64_t y) const {
-        if (index_) {
-            const CellRun* run = index_->Find(x - origin_.first, y - origin_.second);
-            return run == nullptr ? std::pair<std::size_t, std::size_t>{0, 0}
-                                  : std::pair{run->begin, run->end};
-        }
-        if (start_.empty() || x < origin_.first || y < origin_.second) return {0, 0};
-        const auto u = static_cast<uint64_t>(x - origin_.first);
-        const auto v = static_cast<uint64_t>(y - origin_.second);
-        if (u >= columns_ || v >= rows_) return {0, 0};
-        const auto c = static_cast<std::size_t>(u * rows_ + v);
-        return {start_[c], start_[c + 1]};
-    }
-
-private:
-    std::pair<int64_t, int64_t> origin_{0, 0};
-    uint64_t columns_ = 0, rows_ = 0;
-    std::vector<uint32_t> start_;
-    std::vector<CellRun> runs_;
-    std::optional<CellIndex> index_;
 };
 
 // What an anchor measures a piece by, in the pieces' sorted order, so that a
@@ -269,7 +195,7 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
     }
     // Filled in the order added, which reads the document in order.
     std::vector<uint32_t> place;
-    const SortedCells cells(entries, place);
+    const CellTable cells(entries, place);
     std::vector<Candidate> candidates(entries.size());
     for (std::size_t i = 0; i < segmentOf.size(); ++i) {
         const uint32_t m = segmentOf[i];
