@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <tuple>
 #include <utility>
 
@@ -22,10 +23,6 @@ Box BoxOf(const Cubic& c, double margin) {
     Box box{std::min({c.p0.x, c.c1.x, c.c2.x, c.p3.x}), std::min({c.p0.y, c.c1.y, c.c2.y, c.p3.y}),
             std::max({c.p0.x, c.c1.x, c.c2.x, c.p3.x}), std::max({c.p0.y, c.c1.y, c.c2.y, c.p3.y})};
     return {box.left - margin, box.top - margin, box.right + margin, box.bottom + margin};
-}
-
-bool Inside(const Box& box, Vec p) {
-    return p.x >= box.left && p.x <= box.right && p.y >= box.top && p.y <= box.bottom;
 }
 
 // BoxOf(Portion(c, t0, t1), margin), with a line's piece's ends computed
@@ -105,13 +102,31 @@ private:
     std::vector<uint8_t> marked_;
 };
 
+// The least float at or above d, and the greatest at or below it: a float
+// lies inside [d, e] exactly when it lies inside [FloatUp(d), FloatDown(e)].
+float FloatUp(double d) {
+    const auto f = static_cast<float>(d);
+    return static_cast<double>(f) < d ? std::nextafter(f, INFINITY) : f;
+}
+
+float FloatDown(double d) {
+    const auto f = static_cast<float>(d);
+    return static_cast<double>(f) > d ? std::nextafter(f, -INFINITY) : f;
+}
+
 // What an anchor measures a piece by, in the pieces' sorted order, so that a
-// cell's candidates are read in one sweep.
+// cell's candidates are read in one sweep. Anchors are floats, so the
+// segment's box (widened by the reach) holds them exactly as its float
+// bounds, rounded inwards, do.
 struct Candidate {
-    Box box;               // the whole segment's, widened by the reach
-    RealPoint start, end;  // its anchors
+    float left, top, right, bottom;
+    RealPoint start, end;  // the segment's anchors
     uint32_t art, segment;
     uint32_t measured;  // the segment, the same for all its pieces
+
+    bool Holds(const RealPoint& p) const {
+        return p.h >= left && p.h <= right && p.v >= top && p.v <= bottom;
+    }
 };
 
 }  // namespace
@@ -196,7 +211,8 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
     // Filled in the order added, which reads the document in order.
     std::vector<uint32_t> place;
     const CellTable cells(entries, place);
-    std::vector<Candidate> candidates(entries.size());
+    // Left as allocated: every one is written below.
+    const std::unique_ptr<Candidate[]> candidates(new Candidate[entries.size()]);
     for (std::size_t i = 0; i < segmentOf.size(); ++i) {
         const uint32_t m = segmentOf[i];
         const Measured& segment = all[m];
@@ -205,7 +221,10 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
         const RealPoint& end =
             other.segments[segment.segment + 1 == other.segments.size() ? 0 : segment.segment + 1]
                 .p;
-        candidates[place[i]] = {segment.box, start, end, segment.art, segment.segment, m};
+        const Box& box = segment.box;
+        candidates[place[i]] = {FloatUp(box.left),   FloatUp(box.top), FloatDown(box.right),
+                                FloatDown(box.bottom), start,           end,
+                                segment.art,           segment.segment, m};
     }
     std::vector<Touch> touches;
     std::vector<Touch> nearest;    // one anchor's, one a path
@@ -227,7 +246,7 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
                 // A segment's pieces in one cell lie next to each other
                 // (the sort keeps their order): measured once there.
                 if (e > begin && candidates[e - 1].measured == candidate.measured) continue;
-                if (candidate.art == a || !Inside(candidate.box, p)) continue;
+                if (candidate.art == a || !candidate.Holds(at)) continue;
                 // On one of that path's anchors: a joint, which FindJoints finds.
                 if (Within(at, candidate.start, tolerance) || Within(at, candidate.end, tolerance)) {
                     joined.push_back(candidate.art);
