@@ -135,19 +135,9 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
                                const std::vector<AnchorRef>* only) {
     // Every segment once, with its box widened by the reach: the typical
     // extent, and the extent of them all.
-    struct Measured {
-        Box box;
-        uint32_t art, segment;
-    };
-    std::vector<Measured> all;
+    std::size_t measured = 0;
     double extents = 0.0;  // summed, for the cell width
     Box extent{INFINITY, INFINITY, -INFINITY, -INFINITY};
-    {
-        std::size_t count = 0;
-        for (const document::Art& art : document.art)
-            if (Selected(art)) count += SegmentCount(art);
-        all.reserve(count);
-    }
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         const document::Art& art = document.art[a];
         if (!Selected(art)) continue;
@@ -159,10 +149,9 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
             extents += std::max(box.right - box.left, box.bottom - box.top) - 2.0 * reach;
             extent = {std::min(extent.left, box.left), std::min(extent.top, box.top),
                       std::max(extent.right, box.right), std::max(extent.bottom, box.bottom)};
-            all.push_back({box, a, k});
+            ++measured;
         }
     }
-    const std::size_t measured = all.size();
     // Segments go in pieces about as long as a typical one (and no shorter
     // than the reach), each piece into the cell of its box's least corner.
     // Cells are as wide as a piece's box can be, so a box reaches into the
@@ -176,55 +165,66 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
         return box.right - box.left <= piece + 2.0 * reach &&
                box.bottom - box.top <= piece + 2.0 * reach;
     };
-    // The pieces in kept cells, and the segment (in all) of each.
+    // The pieces in kept cells, and the segment of each (m counts the
+    // segments measured), in document order.
+    struct PieceOf {
+        uint32_t art, segment, m;
+    };
     const NeededCells needed(document, only, width, extent, measured);
     std::vector<Entry> entries;
-    std::vector<uint32_t> segmentOf;
+    std::vector<PieceOf> pieceOf;
     if (only == nullptr) {
         entries.reserve(measured + measured / 4);
-        segmentOf.reserve(measured + measured / 4);
+        pieceOf.reserve(measured + measured / 4);
     }
-    const auto add = [&](const Box& pieceBox, uint32_t m) {
+    const auto add = [&](const Box& pieceBox, const PieceOf& of) {
         const int64_t x = CellOf(pieceBox.left, width), y = CellOf(pieceBox.top, width);
         if (!needed.Keeps(x, y)) return;
-        entries.push_back({x, y, static_cast<uint32_t>(segmentOf.size())});
-        segmentOf.push_back(m);
+        entries.push_back({x, y, static_cast<uint32_t>(pieceOf.size())});
+        pieceOf.push_back(of);
     };
     std::vector<Box> boxes;
-    for (uint32_t m = 0; m < measured; ++m) {
-        const Box& box = all[m].box;
-        if (fits(box)) {
-            add(box, m);
-            continue;
+    uint32_t m = 0;
+    for (uint32_t a = 0; a < document.art.size(); ++a) {
+        const document::Art& art = document.art[a];
+        if (!Selected(art)) continue;
+        const std::size_t count = SegmentCount(art);
+        for (uint32_t k = 0; k < count; ++k) {
+            const Cubic c = SegmentOf(art, k);
+            if (!Finite(c)) continue;
+            const Box box = BoxOf(c, reach);
+            const PieceOf of{a, k, m++};
+            if (fits(box)) {
+                add(box, of);
+                continue;
+            }
+            // A curve's pieces of equal parameter need not be equally long:
+            // halved until each fits.
+            double n = std::clamp(std::ceil(HullLength(c) / piece), 2.0, 65536.0);
+            for (;; n = std::min(2.0 * n, 65536.0)) {
+                boxes.clear();
+                for (double p = 0; p < n; ++p)
+                    boxes.push_back(PieceBox(c, p / n, (p + 1) / n, reach));
+                if (n >= 65536.0 || std::all_of(boxes.begin(), boxes.end(), fits)) break;
+            }
+            for (const Box& pieceBox : boxes) add(pieceBox, of);
         }
-        const Cubic c = SegmentOf(document.art[all[m].art], all[m].segment);
-        // A curve's pieces of equal parameter need not be equally long:
-        // halved until each fits.
-        double n = std::clamp(std::ceil(HullLength(c) / piece), 2.0, 65536.0);
-        for (;; n = std::min(2.0 * n, 65536.0)) {
-            boxes.clear();
-            for (double p = 0; p < n; ++p) boxes.push_back(PieceBox(c, p / n, (p + 1) / n, reach));
-            if (n >= 65536.0 || std::all_of(boxes.begin(), boxes.end(), fits)) break;
-        }
-        for (const Box& pieceBox : boxes) add(pieceBox, m);
     }
     // Filled in the order added, which reads the document in order.
     std::vector<uint32_t> place;
     const CellTable cells(entries, place);
     // Left as allocated: every one is written below.
     const std::unique_ptr<Candidate[]> candidates(new Candidate[entries.size()]);
-    for (std::size_t i = 0; i < segmentOf.size(); ++i) {
-        const uint32_t m = segmentOf[i];
-        const Measured& segment = all[m];
-        const document::Art& other = document.art[segment.art];
-        const RealPoint& start = other.segments[segment.segment].p;
+    for (std::size_t i = 0; i < pieceOf.size(); ++i) {
+        const PieceOf& of = pieceOf[i];
+        const document::Art& other = document.art[of.art];
+        const Box box = BoxOf(SegmentOf(other, of.segment), reach);
+        const RealPoint& start = other.segments[of.segment].p;
         const RealPoint& end =
-            other.segments[segment.segment + 1 == other.segments.size() ? 0 : segment.segment + 1]
-                .p;
-        const Box& box = segment.box;
+            other.segments[of.segment + 1 == other.segments.size() ? 0 : of.segment + 1].p;
         candidates[place[i]] = {FloatUp(box.left),   FloatUp(box.top), FloatDown(box.right),
                                 FloatDown(box.bottom), start,           end,
-                                segment.art,           segment.segment, m};
+                                of.art,                of.segment,      of.m};
     }
     std::vector<Touch> touches;
     std::vector<Touch> nearest;    // one anchor's, one a path
