@@ -1,6 +1,8 @@
 #include "document/SegmentGrid.h"
 
 #include <algorithm>
+#include <bit>
+#include <limits>
 #include <cmath>
 #include <memory>
 #include <tuple>
@@ -20,6 +22,11 @@ struct Box {
 using Entry = CellTable::Item;
 
 Box BoxOf(const Cubic& c, double margin) {
+    // A line's handles sit on its ends.
+    if (c.line) {
+        return {std::min(c.p0.x, c.p3.x) - margin, std::min(c.p0.y, c.p3.y) - margin,
+                std::max(c.p0.x, c.p3.x) + margin, std::max(c.p0.y, c.p3.y) + margin};
+    }
     Box box{std::min({c.p0.x, c.c1.x, c.c2.x, c.p3.x}), std::min({c.p0.y, c.c1.y, c.c2.y, c.p3.y}),
             std::max({c.p0.x, c.c1.x, c.c2.x, c.p3.x}), std::max({c.p0.y, c.c1.y, c.c2.y, c.p3.y})};
     return {box.left - margin, box.top - margin, box.right + margin, box.bottom + margin};
@@ -102,16 +109,25 @@ private:
     std::vector<uint8_t> marked_;
 };
 
+// The next float above f (f itself at infinity or NaN).
+float NextUp(float f) {
+    if (!(f < INFINITY)) return f;
+    if (f == 0.0f) return std::numeric_limits<float>::denorm_min();
+    auto bits = std::bit_cast<uint32_t>(f);
+    bits = f > 0.0f ? bits + 1 : bits - 1;
+    return std::bit_cast<float>(bits);
+}
+
 // The least float at or above d, and the greatest at or below it: a float
 // lies inside [d, e] exactly when it lies inside [FloatUp(d), FloatDown(e)].
 float FloatUp(double d) {
     const auto f = static_cast<float>(d);
-    return static_cast<double>(f) < d ? std::nextafter(f, INFINITY) : f;
+    return static_cast<double>(f) < d ? NextUp(f) : f;
 }
 
 float FloatDown(double d) {
     const auto f = static_cast<float>(d);
-    return static_cast<double>(f) > d ? std::nextafter(f, -INFINITY) : f;
+    return static_cast<double>(f) > d ? -NextUp(-f) : f;
 }
 
 // What an anchor measures a piece by, in the pieces' sorted order, so that a
