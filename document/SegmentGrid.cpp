@@ -130,15 +130,13 @@ float FloatDown(double d) {
     return static_cast<double>(f) > d ? -NextUp(-f) : f;
 }
 
-// What an anchor measures a piece by, in the pieces' sorted order, so that a
-// cell's candidates are read in one sweep. Anchors are floats, so the
+// What an anchor measures a segment by. Anchors are floats, so the
 // segment's box (widened by the reach) holds them exactly as its float
 // bounds, rounded inwards, do.
 struct Candidate {
     float left, top, right, bottom;
     RealPoint start, end;  // the segment's anchors
     uint32_t art, segment;
-    uint32_t measured;  // the segment, the same for all its pieces
 
     bool Holds(const RealPoint& p) const {
         return p.h >= left && p.h <= right && p.v >= top && p.v <= bottom;
@@ -181,26 +179,30 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
         return box.right - box.left <= piece + 2.0 * reach &&
                box.bottom - box.top <= piece + 2.0 * reach;
     };
-    // The pieces in kept cells, and the segment of each (m counts the
-    // segments measured), in document order.
-    struct PieceOf {
-        uint32_t art, segment, m;
-    };
+    // The pieces in kept cells, and the segments that have one, in document
+    // order (each piece notes its segment's index there).
     const NeededCells needed(document, only, width, extent, measured);
     std::vector<Entry> entries;
-    std::vector<PieceOf> pieceOf;
+    std::vector<uint32_t> segmentOf;
+    std::vector<Candidate> segments;
     if (only == nullptr) {
         entries.reserve(measured + measured / 4);
-        pieceOf.reserve(measured + measured / 4);
+        segmentOf.reserve(measured + measured / 4);
+        segments.reserve(measured);
     }
-    const auto add = [&](const Box& pieceBox, const PieceOf& of) {
+    const auto add = [&](const Box& pieceBox, const Box& box, uint32_t a, uint32_t k) {
         const int64_t x = CellOf(pieceBox.left, width), y = CellOf(pieceBox.top, width);
         if (!needed.Keeps(x, y)) return;
-        entries.push_back({x, y, static_cast<uint32_t>(pieceOf.size())});
-        pieceOf.push_back(of);
+        if (segments.empty() || segments.back().art != a || segments.back().segment != k) {
+            const document::Art& art = document.art[a];
+            segments.push_back({FloatUp(box.left), FloatUp(box.top), FloatDown(box.right),
+                                FloatDown(box.bottom), art.segments[k].p,
+                                art.segments[k + 1 == art.segments.size() ? 0 : k + 1].p, a, k});
+        }
+        entries.push_back({x, y, static_cast<uint32_t>(segmentOf.size())});
+        segmentOf.push_back(static_cast<uint32_t>(segments.size() - 1));
     };
     std::vector<Box> boxes;
-    uint32_t m = 0;
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         const document::Art& art = document.art[a];
         if (!Selected(art)) continue;
@@ -209,9 +211,8 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
             const Cubic c = SegmentOf(art, k);
             if (!Finite(c)) continue;
             const Box box = BoxOf(c, reach);
-            const PieceOf of{a, k, m++};
             if (fits(box)) {
-                add(box, of);
+                add(box, box, a, k);
                 continue;
             }
             // A curve's pieces of equal parameter need not be equally long:
@@ -223,25 +224,14 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
                     boxes.push_back(PieceBox(c, p / n, (p + 1) / n, reach));
                 if (n >= 65536.0 || std::all_of(boxes.begin(), boxes.end(), fits)) break;
             }
-            for (const Box& pieceBox : boxes) add(pieceBox, of);
+            for (const Box& pieceBox : boxes) add(pieceBox, box, a, k);
         }
     }
-    // Filled in the order added, which reads the document in order.
+    // Each piece's segment, in the pieces' order by cell.
     std::vector<uint32_t> place;
     const CellTable cells(entries, place);
-    // Left as allocated: every one is written below.
-    const std::unique_ptr<Candidate[]> candidates(new Candidate[entries.size()]);
-    for (std::size_t i = 0; i < pieceOf.size(); ++i) {
-        const PieceOf& of = pieceOf[i];
-        const document::Art& other = document.art[of.art];
-        const Box box = BoxOf(SegmentOf(other, of.segment), reach);
-        const RealPoint& start = other.segments[of.segment].p;
-        const RealPoint& end =
-            other.segments[of.segment + 1 == other.segments.size() ? 0 : of.segment + 1].p;
-        candidates[place[i]] = {FloatUp(box.left),   FloatUp(box.top), FloatDown(box.right),
-                                FloatDown(box.bottom), start,           end,
-                                of.art,                of.segment,      of.m};
-    }
+    const std::unique_ptr<uint32_t[]> sorted(new uint32_t[entries.size()]);
+    for (std::size_t i = 0; i < segmentOf.size(); ++i) sorted[place[i]] = segmentOf[i];
     std::vector<Touch> touches;
     std::vector<Touch> nearest;    // one anchor's, one a path
     std::vector<uint32_t> joined;  // paths with an anchor within the tolerance of it
@@ -258,10 +248,10 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
                                    std::pair(cx, cy - 1), std::pair(cx, cy)}) {
             const auto [begin, end] = cells.Of(x, y);
             for (std::size_t e = begin; e < end; ++e) {
-                const Candidate& candidate = candidates[e];
                 // A segment's pieces in one cell lie next to each other
                 // (the sort keeps their order): measured once there.
-                if (e > begin && candidates[e - 1].measured == candidate.measured) continue;
+                if (e > begin && sorted[e - 1] == sorted[e]) continue;
+                const Candidate& candidate = segments[sorted[e]];
                 if (candidate.art == a || !candidate.Holds(at)) continue;
                 // On one of that path's anchors: a joint, which FindJoints finds.
                 if (Within(at, candidate.start, tolerance) || Within(at, candidate.end, tolerance)) {
