@@ -287,15 +287,17 @@ public:
 
     // The sorted pieces [begin, end) of cell (x, y); empty when none.
     std::pair<std::size_t, std::size_t> Of(int64_t x, int64_t y) const {
+        if (x < origin_.first || y < origin_.second) return {0, 0};
+        // Counted from the origin, without overflow.
+        const uint64_t u = static_cast<uint64_t>(x) - static_cast<uint64_t>(origin_.first);
+        const uint64_t v = static_cast<uint64_t>(y) - static_cast<uint64_t>(origin_.second);
         if (index_) {
-            const CellRun* run = index_->Find(x - origin_.first, y - origin_.second);
+            if (u > INT64_MAX || v > INT64_MAX) return {0, 0};
+            const CellRun* run = index_->Find(static_cast<int64_t>(u), static_cast<int64_t>(v));
             return run == nullptr ? std::pair<std::size_t, std::size_t>{0, 0}
                                   : std::pair{run->begin, run->end};
         }
-        if (start_.empty() || x < origin_.first || y < origin_.second) return {0, 0};
-        const auto u = static_cast<uint64_t>(x - origin_.first);
-        const auto v = static_cast<uint64_t>(y - origin_.second);
-        if (u >= columns_ || v >= rows_) return {0, 0};
+        if (start_.empty() || u >= columns_ || v >= rows_) return {0, 0};
         const auto c = static_cast<std::size_t>(u * rows_ + v);
         return {start_[c], start_[c + 1]};
     }
