@@ -185,11 +185,11 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
     std::vector<Entry> entries;
     std::vector<uint32_t> segmentOf;
     std::vector<Candidate> segments;
-    if (only == nullptr) {
-        entries.reserve(measured + measured / 4);
-        segmentOf.reserve(measured + measured / 4);
-        segments.reserve(measured);
-    }
+    // Reserved whole even for a few anchors: pages never written cost
+    // nothing, and growing would copy.
+    entries.reserve(measured + measured / 4);
+    segmentOf.reserve(measured + measured / 4);
+    segments.reserve(measured);
     const auto add = [&](const Box& pieceBox, const Box& box, uint32_t a, uint32_t k) {
         const int64_t x = CellOf(pieceBox.left, width), y = CellOf(pieceBox.top, width);
         if (!needed.Keeps(x, y)) return;
