@@ -44,7 +44,10 @@ std::vector<Joint> JointsInCells(const document::Document& document, double tole
         }
     }
     SortByCell(entries, spanX, spanY);
+    // Room for a joint an anchor, which a map of shared corners comes near;
+    // pages never written cost nothing.
     std::vector<Joint> joints;
+    joints.reserve(count);
     const auto pair = [&](const Entry<Count>& e, const Entry<Count>& f) {
         if (e.ref.art == f.ref.art) return;
         if (!Within(e.p, f.p, tolerance)) return;

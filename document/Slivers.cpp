@@ -99,6 +99,7 @@ std::vector<Touch> FindSlivers(const document::Document& document, const std::ve
     // longer course exists.
     std::vector<Course> courses;
     std::vector<AnchorRef> singles;  // a single segment's path and first anchor
+    singles.reserve(first.back());
     const auto course = [&](uint32_t a, uint32_t from, uint32_t count) -> std::optional<Course> {
         const document::Art& art = document.art[a];
         const auto n = static_cast<uint32_t>(art.segments.size());
