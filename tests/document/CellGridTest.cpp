@@ -1,7 +1,8 @@
 // The cell sort and the table of cells against a plain stable sort by cell:
-// buckets of the key's leading bits, then each bucket sorted, or places
-// counted cell by cell, must give the same order, also where entries crowd
-// into a few cells or spread over the whole 64-bit range.
+// columns counted then each sorted, buckets of the key's leading bits then
+// each sorted, or places counted cell by cell, must give the same order,
+// also where entries crowd into a few cells or spread over the whole 64-bit
+// range.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +34,7 @@ TEST(CellGridTest, SortsByCellKeepingTheOrderWithinACell) {
         {"one cell", 500, 0, 0, 0, false},
         {"a small grid, many entries a cell", 5000, 9, 9, 0, false},
         {"a wide grid, few entries a cell", 5000, 100000, 3000, 0, false},
+        {"fewer columns than entries, a few entries each, two rows", 3000, 2000, 1, 0, false},
         {"eight cells hold a third", 6000, 5000, 5000, 3, false},
         {"eight cells hold a third, cells in one 15-bit key", 6000, 127, 255, 3, false},
         {"one column, keys spanning 40 bits", 3000, 0, int64_t{1} << 40, 0, false},

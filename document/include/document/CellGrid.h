@@ -118,14 +118,45 @@ void SortByKey(std::vector<Entry>& entries, Key key, uint64_t largest) {
 }
 
 // Sorts entries (each with int64_t cell members x and y, never negative) by
-// cell, x then y, keeping their order within a cell. Where both counts fit
-// one 64-bit key (always, but for cells spread over the whole float range)
-// one sort by that key does; else a stable radix sort, 12 bits a pass, by y,
-// then by x.
+// cell, x then y, keeping their order within a cell. Where the columns are
+// fewer than about twice the entries, by counting into columns, then each
+// column by y (the few long ones, a line of the map along y, by a stable
+// sort); else where both counts fit one 64-bit key (always, but for cells
+// spread over the whole float range) one sort by that key does; else a
+// stable radix sort, 12 bits a pass, by y, then by x.
 template <class Entry>
 void SortByCell(std::vector<Entry>& entries, uint64_t largestX, uint64_t largestY) {
     const auto x = [](const Entry& e) { return static_cast<uint64_t>(e.x); };
     const auto y = [](const Entry& e) { return static_cast<uint64_t>(e.y); };
+    const std::size_t n = entries.size();
+    if (n > 1 && n < UINT32_MAX && largestX < std::max<uint64_t>(uint64_t{1} << 12, 2 * n)) {
+        // start[c + 1] counts column c, then is where it begins, then where it ends.
+        std::vector<uint32_t> start(static_cast<std::size_t>(largestX) + 2, 0);
+        for (const Entry& e : entries) ++start[static_cast<std::size_t>(x(e)) + 1];
+        for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+        std::vector<Entry> sorted(n);
+        for (const Entry& e : entries) sorted[start[static_cast<std::size_t>(x(e))]++] = e;
+        const auto below = [&](const Entry& a, const Entry& b) { return y(a) < y(b); };
+        for (std::size_t c = 0, begin = 0; c + 1 < start.size(); begin = start[c++]) {
+            const std::size_t end = start[c];
+            if (end - begin < 2) continue;
+            const auto first = sorted.begin() + static_cast<std::ptrdiff_t>(begin);
+            const auto last = sorted.begin() + static_cast<std::ptrdiff_t>(end);
+            if (end - begin > 16) {
+                std::stable_sort(first, last, below);
+                continue;
+            }
+            for (auto i = first + 1; i != last; ++i) {
+                if (!below(*i, *(i - 1))) continue;
+                Entry e = *i;
+                auto j = i;
+                for (; j != first && below(e, *(j - 1)); --j) *j = *(j - 1);
+                *j = e;
+            }
+        }
+        entries.swap(sorted);
+        return;
+    }
     if (largestY < UINT64_MAX && largestX <= (UINT64_MAX - largestY) / (largestY + 1)) {
         const uint64_t rows = largestY + 1;
         SortByKey(
