@@ -682,7 +682,12 @@ TopologyCheck CheckTopology(const document::Document& after, const Topology& top
     }
     const auto gap = [&](const SegmentContact& contact) {
         const document::Art& other = after.art[contact.art];
-        const Vec p = AsVec(anchor(contact.anchor));
+        const RealPoint at = anchor(contact.anchor);
+        // On a segment's start (a joined contact is, on the anchor inserted
+        // for it): 0, as measuring gives there.
+        for (uint32_t k = contact.first; k < contact.first + contact.count; ++k)
+            if (SamePlace(other.segments[k % other.segments.size()].p, at)) return 0.0;
+        const Vec p = AsVec(at);
         double nearest = INFINITY;
         for (uint32_t k = contact.first; k < contact.first + contact.count; ++k) {
             nearest = std::min(nearest, NearestOn(SegmentOf(other, k % other.segments.size()), p)
