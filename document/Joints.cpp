@@ -13,11 +13,80 @@ namespace document {
 
 namespace {
 
+// An anchor in its cell, counted from the least cell (so never negative).
+template <class Count>
 struct Entry {
-    int64_t x, y;  // the cell, counted from the smallest (so never negative)
-    RealPoint p;   // the anchor, at hand when pairs are measured
+    Count x, y;
+    RealPoint p;  // the anchor, at hand when pairs are measured
     AnchorRef ref;
 };
+
+// The joints among anchors in cells width wide, the cells counted from
+// (minX, minY) and spanning at most spanX and spanY cells: the anchors
+// sorted by cell (each cell's in document order) form runs, and each pair
+// of neighbouring cells is looked at once, from the smaller: the same cell,
+// the one below, and the three of the next column, which a pointer finds
+// moving forward only.
+template <class Count>
+std::vector<Joint> JointsInCells(const document::Document& document, double tolerance,
+                                 double width, int64_t minX, int64_t minY, uint64_t spanX,
+                                 uint64_t spanY, std::size_t count) {
+    std::vector<Entry<Count>> entries;
+    entries.reserve(count);
+    for (uint32_t a = 0; a < document.art.size(); ++a) {
+        const Art& art = document.art[a];
+        if (art.type != kPathArt || !art.selected) continue;
+        for (uint32_t s = 0; s < art.segments.size(); ++s) {
+            const RealPoint& p = art.segments[s].p;
+            if (!std::isfinite(p.h) || !std::isfinite(p.v)) continue;
+            entries.push_back({static_cast<Count>(CellOf(p.h, width) - minX),
+                               static_cast<Count>(CellOf(p.v, width) - minY), p, {a, s}});
+        }
+    }
+    SortByCell(entries, spanX, spanY);
+    // Room for a joint an anchor, which a map of shared corners comes near;
+    // pages never written cost nothing.
+    std::vector<Joint> joints;
+    joints.reserve(count);
+    const auto pair = [&](const Entry<Count>& e, const Entry<Count>& f) {
+        if (e.ref.art == f.ref.art) return;
+        if (!Within(e.p, f.p, tolerance)) return;
+        const bool eFirst = std::tie(e.ref.art, e.ref.segment) < std::tie(f.ref.art, f.ref.segment);
+        joints.push_back(eFirst ? Joint{e.ref, f.ref} : Joint{f.ref, e.ref});
+    };
+    const std::size_t n = entries.size();
+    // The end of the run that begins at i.
+    const auto runEnd = [&](std::size_t i) {
+        std::size_t end = i + 1;
+        while (end < n && entries[end].x == entries[i].x && entries[end].y == entries[i].y) ++end;
+        return end;
+    };
+    const auto across = [&](std::size_t begin, std::size_t end, std::size_t qBegin,
+                            std::size_t qEnd) {
+        for (std::size_t i = begin; i < end; ++i)
+            for (std::size_t j = qBegin; j < qEnd; ++j) pair(entries[i], entries[j]);
+    };
+    std::size_t next = 0;  // the first entry at or after (x + 1, y - 1)
+    for (std::size_t begin = 0, end = 0; begin < n; begin = end) {
+        end = runEnd(begin);
+        const uint64_t x = entries[begin].x, y = entries[begin].y;
+        for (std::size_t i = begin; i < end; ++i)
+            for (std::size_t j = i + 1; j < end; ++j) pair(entries[i], entries[j]);
+        if (end < n && entries[end].x == x && entries[end].y == y + 1)
+            across(begin, end, end, runEnd(end));
+        const auto before = [&](const Entry<Count>& e) {
+            return static_cast<uint64_t>(e.x) != x + 1 ? static_cast<uint64_t>(e.x) < x + 1
+                                                       : static_cast<uint64_t>(e.y) + 1 < y;
+        };
+        while (next < n && before(entries[next])) ++next;
+        for (std::size_t q = next; q < n && entries[q].x == x + 1 && entries[q].y <= y + 1;) {
+            const std::size_t qEnd = runEnd(q);
+            across(begin, end, q, qEnd);
+            q = qEnd;
+        }
+    }
+    return joints;
+}
 
 }  // namespace
 
@@ -39,53 +108,30 @@ std::vector<Joint> FindJoints(const document::Document& document, double toleran
     // With no tolerance, anchors join only at one position: any cell width
     // keeps them in one cell.
     const double width = tolerance > 0.0 ? tolerance : 1.0;
+    // The cells' span, from the least and greatest coordinates (a cell grows
+    // with its coordinate).
     std::size_t count = 0;
-    for (const document::Art& art : document.art)
-        if (art.type == kPathArt && art.selected) count += art.segments.size();
-    std::vector<Entry> entries;
-    entries.reserve(count);
-    for (uint32_t a = 0; a < document.art.size(); ++a) {
-        const Art& art = document.art[a];
+    float minH = INFINITY, minV = INFINITY, maxH = -INFINITY, maxV = -INFINITY;
+    for (const document::Art& art : document.art) {
         if (art.type != kPathArt || !art.selected) continue;
-        for (uint32_t s = 0; s < art.segments.size(); ++s) {
-            const RealPoint& p = art.segments[s].p;
+        for (const PathSegment& segment : art.segments) {
+            const RealPoint& p = segment.p;
             if (!std::isfinite(p.h) || !std::isfinite(p.v)) continue;
-            entries.push_back(Entry{CellOf(p.h, width), CellOf(p.v, width), p, {a, s}});
+            minH = std::min(minH, p.h);
+            maxH = std::max(maxH, p.h);
+            minV = std::min(minV, p.v);
+            maxV = std::max(maxV, p.v);
+            ++count;
         }
     }
-    // Sorted by cell, the cells form runs; each pair of neighbouring cells
-    // is looked at once, from the smaller: the same cell, the one below, and
-    // the three of the next column, which a pointer finds moving forward only.
-    std::pair<int64_t, int64_t> origin;
-    const std::vector<CellRun> runs = GroupByCell(entries, origin);
-    std::vector<Joint> joints;
-    const auto pair = [&](const Entry& e, const Entry& f) {
-        if (e.ref.art == f.ref.art) return;
-        if (!Within(e.p, f.p, tolerance)) return;
-        const bool eFirst = std::tie(e.ref.art, e.ref.segment) < std::tie(f.ref.art, f.ref.segment);
-        joints.push_back(eFirst ? Joint{e.ref, f.ref} : Joint{f.ref, e.ref});
-    };
-    const auto across = [&](const CellRun& r, const CellRun& q) {
-        for (std::size_t i = r.begin; i < r.end; ++i) {
-            for (std::size_t j = q.begin; j < q.end; ++j) pair(entries[i], entries[j]);
-        }
-    };
-    std::size_t next = 0;  // the first run at or after (x + 1, y - 1)
-    for (std::size_t k = 0; k < runs.size(); ++k) {
-        const CellRun& r = runs[k];
-        for (std::size_t i = r.begin; i < r.end; ++i) {
-            for (std::size_t j = i + 1; j < r.end; ++j) pair(entries[i], entries[j]);
-        }
-        if (k + 1 < runs.size() && runs[k + 1].x == r.x && runs[k + 1].y == r.y + 1) {
-            across(r, runs[k + 1]);
-        }
-        while (next < runs.size() && CellBefore(runs[next], r.x + 1, r.y - 1)) ++next;
-        for (std::size_t q = next; q < runs.size() && runs[q].x == r.x + 1 && runs[q].y <= r.y + 1;
-             ++q) {
-            across(r, runs[q]);
-        }
-    }
-    return joints;
+    if (count == 0) return {};
+    const int64_t minX = CellOf(minH, width), minY = CellOf(minV, width);
+    const auto spanX = static_cast<uint64_t>(CellOf(maxH, width) - minX);
+    const auto spanY = static_cast<uint64_t>(CellOf(maxV, width) - minY);
+    // Cells counted in 32 bits where they fit: less to sort.
+    if (spanX < UINT32_MAX && spanY < UINT32_MAX)
+        return JointsInCells<uint32_t>(document, tolerance, width, minX, minY, spanX, spanY, count);
+    return JointsInCells<uint64_t>(document, tolerance, width, minX, minY, spanX, spanY, count);
 }
 
 std::size_t Weld(document::Document& document, const std::vector<Joint>& joints,

@@ -1,7 +1,10 @@
 #include "document/SegmentGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <tuple>
 #include <utility>
 
@@ -16,19 +19,17 @@ struct Box {
 };
 
 // A segment, or a piece of a long one, in the cell of its box's least corner.
-struct Entry {
-    int64_t x, y;      // the cell
-    uint32_t segment;  // in the list of measured segments
-};
+using Entry = CellTable::Item;
 
 Box BoxOf(const Cubic& c, double margin) {
+    // A line's handles sit on its ends.
+    if (c.line) {
+        return {std::min(c.p0.x, c.p3.x) - margin, std::min(c.p0.y, c.p3.y) - margin,
+                std::max(c.p0.x, c.p3.x) + margin, std::max(c.p0.y, c.p3.y) + margin};
+    }
     Box box{std::min({c.p0.x, c.c1.x, c.c2.x, c.p3.x}), std::min({c.p0.y, c.c1.y, c.c2.y, c.p3.y}),
             std::max({c.p0.x, c.c1.x, c.c2.x, c.p3.x}), std::max({c.p0.y, c.c1.y, c.c2.y, c.p3.y})};
     return {box.left - margin, box.top - margin, box.right + margin, box.bottom + margin};
-}
-
-bool Inside(const Box& box, Vec p) {
-    return p.x >= box.left && p.x <= box.right && p.y >= box.top && p.y <= box.bottom;
 }
 
 // BoxOf(Portion(c, t0, t1), margin), with a line's piece's ends computed
@@ -108,6 +109,40 @@ private:
     std::vector<uint8_t> marked_;
 };
 
+// The next float above f (f itself at infinity or NaN).
+float NextUp(float f) {
+    if (!(f < INFINITY)) return f;
+    if (f == 0.0f) return std::numeric_limits<float>::denorm_min();
+    auto bits = std::bit_cast<uint32_t>(f);
+    bits = f > 0.0f ? bits + 1 : bits - 1;
+    return std::bit_cast<float>(bits);
+}
+
+// The least float at or above d, and the greatest at or below it: a float
+// lies inside [d, e] exactly when it lies inside [FloatUp(d), FloatDown(e)].
+float FloatUp(double d) {
+    const auto f = static_cast<float>(d);
+    return static_cast<double>(f) < d ? NextUp(f) : f;
+}
+
+float FloatDown(double d) {
+    const auto f = static_cast<float>(d);
+    return static_cast<double>(f) > d ? -NextUp(-f) : f;
+}
+
+// What an anchor measures a segment by. Anchors are floats, so the
+// segment's box (widened by the reach) holds them exactly as its float
+// bounds, rounded inwards, do.
+struct Candidate {
+    float left, top, right, bottom;
+    RealPoint start, end;  // the segment's anchors
+    uint32_t art, segment;
+
+    bool Holds(const RealPoint& p) const {
+        return p.h >= left && p.h <= right && p.v >= top && p.v <= bottom;
+    }
+};
+
 }  // namespace
 
 std::vector<Touch> FindTouches(const document::Document& document, double tolerance, double reach,
@@ -144,24 +179,28 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
         return box.right - box.left <= piece + 2.0 * reach &&
                box.bottom - box.top <= piece + 2.0 * reach;
     };
-    // The segments that have a piece in a kept cell, with their boxes.
-    struct Measured {
-        Box box;
-        uint32_t art, segment;
-    };
-    std::vector<Measured> segments;
+    // The pieces in kept cells, and the segments that have one, in document
+    // order (each piece notes its segment's index there).
     const NeededCells needed(document, only, width, extent, measured);
     std::vector<Entry> entries;
-    if (only == nullptr) {
-        segments.reserve(measured);
-        entries.reserve(measured + measured / 4);
-    }
+    std::vector<uint32_t> segmentOf;
+    std::vector<Candidate> segments;
+    // Reserved whole even for a few anchors: pages never written cost
+    // nothing, and growing would copy.
+    entries.reserve(measured + measured / 4);
+    segmentOf.reserve(measured + measured / 4);
+    segments.reserve(measured);
     const auto add = [&](const Box& pieceBox, const Box& box, uint32_t a, uint32_t k) {
         const int64_t x = CellOf(pieceBox.left, width), y = CellOf(pieceBox.top, width);
         if (!needed.Keeps(x, y)) return;
-        if (segments.empty() || segments.back().art != a || segments.back().segment != k)
-            segments.push_back({box, a, k});
-        entries.push_back({x, y, static_cast<uint32_t>(segments.size() - 1)});
+        if (segments.empty() || segments.back().art != a || segments.back().segment != k) {
+            const document::Art& art = document.art[a];
+            segments.push_back({FloatUp(box.left), FloatUp(box.top), FloatDown(box.right),
+                                FloatDown(box.bottom), art.segments[k].p,
+                                art.segments[k + 1 == art.segments.size() ? 0 : k + 1].p, a, k});
+        }
+        entries.push_back({x, y, static_cast<uint32_t>(segmentOf.size())});
+        segmentOf.push_back(static_cast<uint32_t>(segments.size() - 1));
     };
     std::vector<Box> boxes;
     for (uint32_t a = 0; a < document.art.size(); ++a) {
@@ -188,44 +227,39 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
             for (const Box& pieceBox : boxes) add(pieceBox, box, a, k);
         }
     }
-    std::pair<int64_t, int64_t> origin;
-    const std::vector<CellRun> runs = GroupByCell(entries, origin);
-    const CellIndex cells(runs);
+    // Each piece's segment, in the pieces' order by cell.
+    std::vector<uint32_t> place;
+    const CellTable cells(entries, place);
+    const std::unique_ptr<uint32_t[]> sorted(new uint32_t[entries.size()]);
+    for (std::size_t i = 0; i < segmentOf.size(); ++i) sorted[place[i]] = segmentOf[i];
     std::vector<Touch> touches;
     std::vector<Touch> nearest;    // one anchor's, one a path
     std::vector<uint32_t> joined;  // paths with an anchor within the tolerance of it
     const auto look = [&](uint32_t a, uint32_t s) {
         const document::Art& art = document.art[a];
-        const Vec p = AsVec(art.segments[s].p);
+        const RealPoint& at = art.segments[s].p;
+        const Vec p = AsVec(at);
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
-        const int64_t cx = CellOf(p.x, width) - origin.first;
-        const int64_t cy = CellOf(p.y, width) - origin.second;
+        const int64_t cx = CellOf(p.x, width);
+        const int64_t cy = CellOf(p.y, width);
         nearest.clear();
         joined.clear();
         for (const auto& [x, y] : {std::pair(cx - 1, cy - 1), std::pair(cx - 1, cy),
                                    std::pair(cx, cy - 1), std::pair(cx, cy)}) {
-            const CellRun* run = cells.Find(x, y);
-            if (run == nullptr) continue;
-            for (std::size_t e = run->begin; e < run->end; ++e) {
+            const auto [begin, end] = cells.Of(x, y);
+            for (std::size_t e = begin; e < end; ++e) {
                 // A segment's pieces in one cell lie next to each other
                 // (the sort keeps their order): measured once there.
-                if (e > run->begin && entries[e - 1].segment == entries[e].segment) continue;
-                const Measured& candidate = segments[entries[e].segment];
-                if (candidate.art == a || !Inside(candidate.box, p)) continue;
-                const document::Art& other = document.art[candidate.art];
-                const RealPoint& start = other.segments[candidate.segment].p;
-                const RealPoint& end = other
-                                           .segments[candidate.segment + 1 == other.segments.size()
-                                                         ? 0
-                                                         : candidate.segment + 1]
-                                           .p;
+                if (e > begin && sorted[e - 1] == sorted[e]) continue;
+                const Candidate& candidate = segments[sorted[e]];
+                if (candidate.art == a || !candidate.Holds(at)) continue;
                 // On one of that path's anchors: a joint, which FindJoints finds.
-                if (Within(art.segments[s].p, start, tolerance) ||
-                    Within(art.segments[s].p, end, tolerance)) {
+                if (Within(at, candidate.start, tolerance) || Within(at, candidate.end, tolerance)) {
                     joined.push_back(candidate.art);
                     continue;
                 }
-                const Nearest n = NearestOn(SegmentOf(other, candidate.segment), p);
+                const Nearest n =
+                    NearestOn(SegmentOf(document.art[candidate.art], candidate.segment), p);
                 if (!(n.distance <= reach)) continue;
                 auto same = std::find_if(nearest.begin(), nearest.end(),
                                          [&](const Touch& t) { return t.art == candidate.art; });
@@ -237,16 +271,20 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
                 }
             }
         }
-        std::sort(joined.begin(), joined.end());
-        joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
+        if (joined.size() > 1) {
+            std::sort(joined.begin(), joined.end());
+            joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
+        }
         for (const uint32_t other : joined) {
             Touch touch{{a, s}, other, 0, {}};
             touch.atAnchor = true;
             nearest.push_back(touch);
         }
-        std::sort(nearest.begin(), nearest.end(), [](const Touch& x, const Touch& y) {
-            return std::tie(x.art, y.atAnchor) < std::tie(y.art, x.atAnchor);
-        });
+        if (nearest.size() > 1) {
+            std::sort(nearest.begin(), nearest.end(), [](const Touch& x, const Touch& y) {
+                return std::tie(x.art, y.atAnchor) < std::tie(y.art, x.atAnchor);
+            });
+        }
         // A path met at an anchor is that, and else where it passes the
         // anchor a second time: its touch at an anchor sorts first.
         for (std::size_t i = 0; i < nearest.size(); ++i) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <tuple>
 
 #include "document/Cubic.h"
@@ -65,7 +66,21 @@ std::vector<Touch> FindSlivers(const document::Document& document, const std::ve
         joint[first[j.a.art] + j.a.segment] = true;
         joint[first[j.b.art] + j.b.segment] = true;
     }
+    // A sliver has anchors between its joints on one side at least: only
+    // single segments with the ends of such a course can pair with one, and
+    // in a mesh most courses are single segments, keyed only when some
+    // longer course exists.
     std::vector<Course> courses;
+    std::vector<AnchorRef> singles;  // a single segment's path and first anchor
+    singles.reserve(first.back());
+    const auto course = [&](uint32_t a, uint32_t from, uint32_t count) -> std::optional<Course> {
+        const document::Art& art = document.art[a];
+        const auto n = static_cast<uint32_t>(art.segments.size());
+        const RealPoint p = art.segments[from].p, q = art.segments[(from + count) % n].p;
+        if (p.h == q.h && p.v == q.v) return std::nullopt;
+        const uint64_t kp = PointKey(p), kq = PointKey(q);
+        return Course{std::min(kp, kq), std::max(kp, kq), a, from, count, kq < kp};
+    };
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         const document::Art& art = document.art[a];
         const auto n = static_cast<uint32_t>(art.segments.size());
@@ -78,10 +93,11 @@ std::vector<Touch> FindSlivers(const document::Document& document, const std::ve
             uint32_t count = 1;
             while (!joint[first[a] + (from + count) % n]) ++count;
             i += count;
-            const RealPoint p = art.segments[from].p, q = art.segments[(from + count) % n].p;
-            if (count > kLongest || (p.h == q.h && p.v == q.v)) continue;
-            const uint64_t kp = PointKey(p), kq = PointKey(q);
-            courses.push_back({std::min(kp, kq), std::max(kp, kq), a, from, count, kq < kp});
+            if (count == 1) {
+                singles.push_back({a, from});
+            } else if (count <= kLongest) {
+                if (const std::optional<Course> c = course(a, from, count)) courses.push_back(*c);
+            }
         }
     }
     const auto before = [](const Course& x, const Course& y) {
@@ -90,20 +106,25 @@ std::vector<Touch> FindSlivers(const document::Document& document, const std::ve
     const auto keyBefore = [](const Course& x, const Course& y) {
         return std::tie(x.low, x.high) < std::tie(y.low, y.high);
     };
-    // A sliver has anchors between its joints on one side at least: only
-    // single segments with the ends of such a course can pair with one, and
-    // in a mesh most courses are single segments.
-    std::vector<Course> longer;
-    for (const Course& c : courses)
-        if (c.count > 1) longer.push_back(c);
+    if (courses.empty()) return {};
+    std::vector<Course> longer = courses;
     std::sort(longer.begin(), longer.end(), keyBefore);
-    courses.erase(std::remove_if(courses.begin(), courses.end(),
-                                 [&](const Course& c) {
-                                     return c.count == 1 &&
-                                            !std::binary_search(longer.begin(), longer.end(), c,
-                                                                keyBefore);
-                                 }),
-                  courses.end());
+    // One bit a hash of the longer courses' ends: most single segments are
+    // told apart by it without the search.
+    constexpr int kHashBits = 16;
+    const auto hash = [](const Course& c) {
+        return static_cast<std::size_t>(((c.low * 0x9E3779B97F4A7C15u) ^ c.high) *
+                                            0xC2B2AE3D27D4EB4Fu >>
+                                        (64 - kHashBits));
+    };
+    std::vector<bool> mayMatch(std::size_t{1} << kHashBits, false);
+    for (const Course& c : longer) mayMatch[hash(c)] = true;
+    for (const AnchorRef& single : singles) {
+        const std::optional<Course> c = course(single.art, single.segment, 1);
+        if (c && mayMatch[hash(*c)] &&
+            std::binary_search(longer.begin(), longer.end(), *c, keyBefore))
+            courses.push_back(*c);
+    }
     std::sort(courses.begin(), courses.end(), before);
     std::vector<Touch> touches;
     // An anchor of a course, counted from its lesser end.

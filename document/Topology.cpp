@@ -78,26 +78,23 @@ struct Groups {
 };
 
 Groups CoincidingGroups(const document::Document& document, double tolerance) {
-    const auto ordered = [](float f) { return int64_t{OrderedBits(f)}; };
     // Sorted by the lesser end through the cell sort (its two ordered halves
     // as cell x and y), then each run of one lesser end by the greater end:
     // the order of a sort by both ends, then document order.
     struct Keyed {
-        int64_t x, y;    // the lesser end, x then y, as ordered bits
-        uint32_t order;  // in document order
+        uint64_t high;     // the greater end, x then y
+        uint32_t x, y;     // the lesser end, x then y, as ordered bits
+        uint32_t order;    // in document order
+        bool line;         // Cubic::line
     };
     std::vector<SegmentRef> refs;
     std::vector<Keyed> all;
-    std::vector<uint64_t> high;  // each segment's greater end, x then y, by order
-    std::vector<bool> line;      // each segment's Cubic::line, by order
     std::size_t segments = 0;
     for (const document::Art& art : document.art)
         if (Selected(art)) segments += SegmentCount(art);
     refs.reserve(segments);
     all.reserve(segments);
-    high.reserve(segments);
-    line.reserve(segments);
-    int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+    uint32_t minX = UINT32_MAX, minY = UINT32_MAX, maxX = 0, maxY = 0;
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         const document::Art& art = document.art[a];
         if (!Selected(art)) continue;
@@ -108,14 +105,13 @@ Groups CoincidingGroups(const document::Document& document, double tolerance) {
             const RealPoint p0 = from.p, p3 = to.p;
             const bool reversed = Before(p3, p0);
             const RealPoint low = reversed ? p3 : p0, greater = reversed ? p0 : p3;
-            const Keyed& keyed = all.emplace_back(
-                Keyed{ordered(low.h), ordered(low.v), static_cast<uint32_t>(refs.size())});
+            const Keyed& keyed =
+                all.emplace_back(Keyed{PointKey(greater), OrderedBits(low.h), OrderedBits(low.v),
+                                       static_cast<uint32_t>(refs.size()), IsLine(from, to)});
             minX = std::min(minX, keyed.x);
             maxX = std::max(maxX, keyed.x);
             minY = std::min(minY, keyed.y);
             maxY = std::max(maxY, keyed.y);
-            high.push_back(PointKey(greater));
-            line.push_back(IsLine(from, to));
             refs.push_back({a, k, reversed});
         }
     }
@@ -124,18 +120,20 @@ Groups CoincidingGroups(const document::Document& document, double tolerance) {
             keyed.x -= minX;
             keyed.y -= minY;
         }
-        SortByCell(all, static_cast<uint64_t>(maxX - minX), static_cast<uint64_t>(maxY - minY));
+        SortByCell(all, maxX - minX, maxY - minY);
     }
     const auto sameLow = [&](const Keyed& u, const Keyed& v) { return u.x == v.x && u.y == v.y; };
     for (std::size_t i = 0; i < all.size();) {
         std::size_t end = i + 1;
         while (end < all.size() && sameLow(all[end], all[i])) ++end;
-        if (end - i > 1) {
+        if (end - i == 2) {
+            if (std::tie(all[i + 1].high, all[i + 1].order) < std::tie(all[i].high, all[i].order))
+                std::swap(all[i], all[i + 1]);
+        } else if (end - i > 2) {
             std::sort(all.begin() + static_cast<std::ptrdiff_t>(i),
                       all.begin() + static_cast<std::ptrdiff_t>(end),
                       [&](const Keyed& u, const Keyed& v) {
-                          return std::tie(high[u.order], u.order) <
-                                 std::tie(high[v.order], v.order);
+                          return std::tie(u.high, u.order) < std::tie(v.high, v.order);
                       });
         }
         i = end;
@@ -148,7 +146,7 @@ Groups CoincidingGroups(const document::Document& document, double tolerance) {
     for (std::size_t i = 0; i < all.size();) {
         std::size_t end = i + 1;
         while (end < all.size() && sameLow(all[end], all[i]) &&
-               high[all[end].order] == high[all[i].order])
+               all[end].high == all[i].high)
             ++end;
         if (end == i + 1) {
             groups.refs.push_back(refs[all[i].order]);
@@ -159,7 +157,7 @@ Groups CoincidingGroups(const document::Document& document, double tolerance) {
         // Lines alone: one course, without measuring.
         if (std::all_of(all.begin() + static_cast<std::ptrdiff_t>(i),
                         all.begin() + static_cast<std::ptrdiff_t>(end),
-                        [&](const Keyed& keyed) { return line[keyed.order]; })) {
+                        [](const Keyed& keyed) { return keyed.line; })) {
             for (std::size_t m = i; m < end; ++m) groups.refs.push_back(refs[all[m].order]);
             groups.Close();
             i = end;
@@ -564,9 +562,33 @@ std::vector<Joint> Folds(const document::Document& document, const std::vector<J
             n = NextElsewhere(document, *n, step);
         return n;
     };
+    // Which anchors have a neighbour on their path within reach (or at their
+    // position, which the walk below steps past): only those can be X. Most
+    // joints of a map are not, and are passed over without the walk. The
+    // squares, widened a little, err only towards looking.
+    std::vector<uint32_t> first(document.art.size() + 1, 0);
+    for (std::size_t a = 0; a < document.art.size(); ++a)
+        first[a + 1] = first[a] + static_cast<uint32_t>(document.art[a].segments.size());
+    std::vector<bool> mayFold(first.back(), false);
+    const double limit = reach * reach * (1.0 + 1e-9);
+    const auto near = [&](const RealPoint& p, const RealPoint& q) {
+        const double dx = static_cast<double>(p.h) - q.h, dy = static_cast<double>(p.v) - q.v;
+        return !(dx * dx + dy * dy > limit);
+    };
+    for (std::size_t a = 0; a < document.art.size(); ++a) {
+        const document::Art& art = document.art[a];
+        const std::size_t n = art.segments.size();
+        for (std::size_t s = 0; s + 1 < n; ++s) {
+            if (near(art.segments[s].p, art.segments[s + 1].p))
+                mayFold[first[a] + s] = mayFold[first[a] + s + 1] = true;
+        }
+        if (art.closed && n > 1 && near(art.segments[n - 1].p, art.segments[0].p))
+            mayFold[first[a] + n - 1] = mayFold[first[a]] = true;
+    }
     std::vector<Joint> folds;
     for (const Joint& joint : joints) {
         for (const auto& [a, b] : {std::pair(joint.a, joint.b), std::pair(joint.b, joint.a)}) {
+            if (!mayFold[first[a.art] + a.segment]) continue;
             const RealPoint x = at(a);
             for (const int toY : {-1, 1}) {
                 // Path a: W, X, .., Y one way or the other.
@@ -757,7 +779,12 @@ TopologyCheck CheckTopology(const document::Document& after, const Topology& top
     }
     const auto gap = [&](const SegmentContact& contact) {
         const document::Art& other = after.art[contact.art];
-        const Vec p = AsVec(anchor(contact.anchor));
+        const RealPoint at = anchor(contact.anchor);
+        // On a segment's start (a joined contact is, on the anchor inserted
+        // for it): 0, as measuring gives there.
+        for (uint32_t k = contact.first; k < contact.first + contact.count; ++k)
+            if (SamePlace(other.segments[k % other.segments.size()].p, at)) return 0.0;
+        const Vec p = AsVec(at);
         double nearest = INFINITY;
         for (uint32_t k = contact.first; k < contact.first + contact.count; ++k) {
             nearest = std::min(nearest, NearestOn(SegmentOf(other, k % other.segments.size()), p)

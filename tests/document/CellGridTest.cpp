@@ -1,6 +1,8 @@
-// The cell sort against a plain stable sort by cell: buckets of the key's
-// leading bits, then each bucket sorted, must give the same order, also where
-// entries crowd into a few cells or spread over the whole 64-bit range.
+// The cell sort and the table of cells against a plain stable sort by cell:
+// columns counted then each sorted, buckets of the key's leading bits then
+// each sorted, or places counted cell by cell, must give the same order,
+// also where entries crowd into a few cells or spread over the whole 64-bit
+// range.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +34,7 @@ TEST(CellGridTest, SortsByCellKeepingTheOrderWithinACell) {
         {"one cell", 500, 0, 0, 0, false},
         {"a small grid, many entries a cell", 5000, 9, 9, 0, false},
         {"a wide grid, few entries a cell", 5000, 100000, 3000, 0, false},
+        {"fewer columns than entries, a few entries each, two rows", 3000, 2000, 1, 0, false},
         {"eight cells hold a third", 6000, 5000, 5000, 3, false},
         {"eight cells hold a third, cells in one 15-bit key", 6000, 127, 255, 3, false},
         {"one column, keys spanning 40 bits", 3000, 0, int64_t{1} << 40, 0, false},
@@ -61,10 +64,32 @@ TEST(CellGridTest, SortsByCellKeepingTheOrderWithinACell) {
             largestX = std::max(largestX, static_cast<uint64_t>(e.x));
             largestY = std::max(largestY, static_cast<uint64_t>(e.y));
         }
+        // The table of cells: each entry's place in that order, and each
+        // cell's entries.
+        std::vector<document::CellTable::Item> items;
+        for (const Entry& e : entries) items.push_back({e.x, e.y, e.id});
+        std::vector<uint32_t> place;
+        const document::CellTable table(items, place);
         document::SortByCell(entries, largestX, largestY);
         ASSERT_EQ(entries.size(), expected.size()) << c.name;
         for (std::size_t i = 0; i < entries.size(); ++i) {
             ASSERT_EQ(entries[i].id, expected[i].id) << c.name << ", at " << i;
+            ASSERT_EQ(place[expected[i].id], i) << c.name << ", at " << i;
+            const auto [begin, end] = table.Of(expected[i].x, expected[i].y);
+            const auto sameCell = [&](std::size_t j) {
+                return expected[j].x == expected[i].x && expected[j].y == expected[i].y;
+            };
+            ASSERT_TRUE(begin <= i && i < end && sameCell(begin) && sameCell(end - 1) &&
+                        (begin == 0 || !sameCell(begin - 1)) &&
+                        (end == expected.size() || !sameCell(end)))
+                << c.name << ", at " << i;
+        }
+        // Cells beside the grid hold nothing.
+        std::vector<std::pair<int64_t, int64_t>> outside = {{-1, 0}, {INT64_MIN, INT64_MIN}};
+        if (c.spanY < INT64_MAX) outside.emplace_back(c.spanX, c.spanY + 1);
+        for (const auto& [cellX, cellY] : outside) {
+            const auto [begin, end] = table.Of(cellX, cellY);
+            EXPECT_EQ(begin, end) << c.name << ", cell " << cellX << "," << cellY;
         }
     }
 }

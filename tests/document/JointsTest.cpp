@@ -58,9 +58,10 @@ document::Art PathThrough(const std::vector<RealPoint>& points) {
 }
 
 // Clusters of anchors near a few centres millions of cells apart (and on
-// both sides of zero), some exactly on one another, some a hair apart.
-document::Document ScatteredClusters(std::mt19937& random) {
-    std::uniform_real_distribution<float> centre(-2.0e5f, 2.0e5f);
+// both sides of zero), some exactly on one another, some a hair apart;
+// spread as far as the float range, more cells apart than 32 bits count.
+document::Document ScatteredClusters(std::mt19937& random, float spread) {
+    std::uniform_real_distribution<float> centre(-spread, spread);
     std::uniform_real_distribution<float> near(-0.05f, 0.05f);
     std::vector<RealPoint> centres;
     for (int i = 0; i < 40; ++i) centres.push_back({centre(random), centre(random)});
@@ -83,8 +84,8 @@ document::Document ScatteredClusters(std::mt19937& random) {
 
 TEST(Joints, TheGridFindsExactlyThePairsMeasuredOneByOne) {
     std::mt19937 random(3);
-    for (int round = 0; round < 4; ++round) {
-        const document::Document document = ScatteredClusters(random);
+    for (int round = 0; round < 6; ++round) {
+        const document::Document document = ScatteredClusters(random, round < 4 ? 2.0e5f : 1.0e30f);
         for (const double tolerance : {0.0, 0.02, 0.07}) {
             const std::vector<Pair> expected = EveryJoint(document, tolerance);
             EXPECT_FALSE(expected.empty());

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -117,14 +118,45 @@ void SortByKey(std::vector<Entry>& entries, Key key, uint64_t largest) {
 }
 
 // Sorts entries (each with int64_t cell members x and y, never negative) by
-// cell, x then y, keeping their order within a cell. Where both counts fit
-// one 64-bit key (always, but for cells spread over the whole float range)
-// one sort by that key does; else a stable radix sort, 12 bits a pass, by y,
-// then by x.
+// cell, x then y, keeping their order within a cell. Where the columns are
+// fewer than about twice the entries, by counting into columns, then each
+// column by y (the few long ones, a line of the map along y, by a stable
+// sort); else where both counts fit one 64-bit key (always, but for cells
+// spread over the whole float range) one sort by that key does; else a
+// stable radix sort, 12 bits a pass, by y, then by x.
 template <class Entry>
 void SortByCell(std::vector<Entry>& entries, uint64_t largestX, uint64_t largestY) {
     const auto x = [](const Entry& e) { return static_cast<uint64_t>(e.x); };
     const auto y = [](const Entry& e) { return static_cast<uint64_t>(e.y); };
+    const std::size_t n = entries.size();
+    if (n > 1 && n < UINT32_MAX && largestX < std::max<uint64_t>(uint64_t{1} << 12, 2 * n)) {
+        // start[c + 1] counts column c, then is where it begins, then where it ends.
+        std::vector<uint32_t> start(static_cast<std::size_t>(largestX) + 2, 0);
+        for (const Entry& e : entries) ++start[static_cast<std::size_t>(x(e)) + 1];
+        for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+        std::vector<Entry> sorted(n);
+        for (const Entry& e : entries) sorted[start[static_cast<std::size_t>(x(e))]++] = e;
+        const auto below = [&](const Entry& a, const Entry& b) { return y(a) < y(b); };
+        for (std::size_t c = 0, begin = 0; c + 1 < start.size(); begin = start[c++]) {
+            const std::size_t end = start[c];
+            if (end - begin < 2) continue;
+            const auto first = sorted.begin() + static_cast<std::ptrdiff_t>(begin);
+            const auto last = sorted.begin() + static_cast<std::ptrdiff_t>(end);
+            if (end - begin > 16) {
+                std::stable_sort(first, last, below);
+                continue;
+            }
+            for (auto i = first + 1; i != last; ++i) {
+                if (!below(*i, *(i - 1))) continue;
+                Entry e = *i;
+                auto j = i;
+                for (; j != first && below(e, *(j - 1)); --j) *j = *(j - 1);
+                *j = e;
+            }
+        }
+        entries.swap(sorted);
+        return;
+    }
     if (largestY < UINT64_MAX && largestX <= (UINT64_MAX - largestY) / (largestY + 1)) {
         const uint64_t rows = largestY + 1;
         SortByKey(
@@ -228,6 +260,85 @@ private:
     const std::vector<CellRun>& runs_;
     uint64_t rows_ = 0;
     std::vector<uint32_t> slot_;
+};
+
+// Where each of some pieces goes when they are sorted by cell, x then y,
+// each cell's in the order given, and which of them each cell holds: by
+// counting where the cells' span is not much larger than the count of pieces
+// (one slot a cell, found in constant time), else by the cell sort and a
+// binary search of the cells' runs.
+class CellTable {
+public:
+    struct Item {
+        int64_t x, y;    // the cell
+        uint32_t piece;  // in the order given: 0, 1, 2, ...
+    };
+
+    // Sets place[i] to where piece i goes; may reorder entries.
+    CellTable(std::vector<Item>& entries, std::vector<uint32_t>& place) {
+        place.resize(entries.size());
+        if (entries.empty()) return;
+        int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+        for (const Item& e : entries) {
+            minX = std::min(minX, e.x);
+            maxX = std::max(maxX, e.x);
+            minY = std::min(minY, e.y);
+            maxY = std::max(maxY, e.y);
+        }
+        const uint64_t columns = static_cast<uint64_t>(maxX) - static_cast<uint64_t>(minX) + 1;
+        const uint64_t rows = static_cast<uint64_t>(maxY) - static_cast<uint64_t>(minY) + 1;
+        const uint64_t limit = std::max<uint64_t>(uint64_t{1} << 16, 8 * entries.size());
+        if (columns == 0 || rows == 0 || columns > limit || rows > limit / columns ||
+            entries.size() >= UINT32_MAX) {
+            runs_ = GroupByCell(entries, origin_);
+            index_.emplace(runs_);
+            for (std::size_t j = 0; j < entries.size(); ++j)
+                place[entries[j].piece] = static_cast<uint32_t>(j);
+            return;
+        }
+        origin_ = {minX, minY};
+        columns_ = columns;
+        rows_ = rows;
+        const auto slot = [&](const Item& e) {
+            return static_cast<std::size_t>(static_cast<uint64_t>(e.x - minX) * rows +
+                                            static_cast<uint64_t>(e.y - minY));
+        };
+        // start_[c + 1] counts cell c, then is where it begins, then where it ends.
+        start_.assign(static_cast<std::size_t>(columns * rows) + 1, 0);
+        for (const Item& e : entries) ++start_[slot(e) + 1];
+        for (std::size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+        for (const Item& e : entries) place[e.piece] = start_[slot(e)]++;
+        // Each slot back to where its cell begins.
+        for (std::size_t c = start_.size() - 1; c > 0; --c) start_[c] = start_[c - 1];
+        start_[0] = 0;
+    }
+
+    CellTable(const CellTable&) = delete;  // the index refers to the runs
+    CellTable& operator=(const CellTable&) = delete;
+
+    // The sorted pieces [begin, end) of cell (x, y); empty when none.
+    std::pair<std::size_t, std::size_t> Of(int64_t x, int64_t y) const {
+        if (x < origin_.first || y < origin_.second) return {0, 0};
+        // Counted from the origin, without overflow.
+        const uint64_t u = static_cast<uint64_t>(x) - static_cast<uint64_t>(origin_.first);
+        const uint64_t v = static_cast<uint64_t>(y) - static_cast<uint64_t>(origin_.second);
+        if (index_) {
+            if (u > INT64_MAX || v > INT64_MAX) return {0, 0};
+            const CellRun* run = index_->Find(static_cast<int64_t>(u), static_cast<int64_t>(v));
+            return run == nullptr ? std::pair<std::size_t, std::size_t>{0, 0}
+                                  : std::pair{run->begin, run->end};
+        }
+        if (start_.empty() || u >= columns_ || v >= rows_) return {0, 0};
+        const auto c = static_cast<std::size_t>(u * rows_ + v);
+        return {start_[c], start_[c + 1]};
+    }
+
+private:
+    std::pair<int64_t, int64_t> origin_{0, 0};
+    uint64_t columns_ = 0, rows_ = 0;
+    std::vector<uint32_t> start_;
+    std::vector<CellRun> runs_;
+    std::optional<CellIndex> index_;
 };
 
 }  // namespace document
