@@ -274,47 +274,6 @@ bool PassesItself(const document::Document& document, const AnchorRef& ref, doub
     return false;
 }
 
-// Whether the anchor lies on a wedge of its path beside the other path's
-// segment it touches: walking from it along its path, within reach of that
-// segment, it comes to one end of the segment and goes on to the other end,
-// so its path draws that segment itself. Anchors of a path within the
-// tolerance of the one before count as one.
-bool Beside(const document::Document& document, const Touch& touch, double reach,
-            double tolerance) {
-    constexpr int kLongestWedge = 8;  // anchors from the anchor to the segment's end
-    const document::Art& other = document.art[touch.art];
-    const Cubic c = SegmentOf(other, touch.segment);
-    const RealPoint ends[2] = {
-        other.segments[touch.segment].p,
-        other.segments[touch.segment + 1 == other.segments.size() ? 0 : touch.segment + 1].p};
-    const auto at = [&](const AnchorRef& r) { return document.art[r.art].segments[r.segment].p; };
-    const auto next = [&](const AnchorRef& ref, int way) {
-        std::optional<AnchorRef> n = NextElsewhere(document, ref, way);
-        for (int k = 0; n && k < kLongestWedge && Within(at(*n), at(ref), tolerance); ++k)
-            n = NextElsewhere(document, *n, way);
-        return n;
-    };
-    for (const int way : {-1, 1}) {
-        AnchorRef from = touch.anchor;
-        for (int k = 0; k < kLongestWedge; ++k) {
-            const std::optional<AnchorRef> step = next(from, way);
-            if (!step) break;
-            const RealPoint p = at(*step);
-            const int end = Within(p, ends[0], tolerance)   ? 0
-                            : Within(p, ends[1], tolerance) ? 1
-                                                            : -1;
-            if (end >= 0) {
-                const std::optional<AnchorRef> after = next(*step, way);
-                if (after && Within(at(*after), ends[1 - end], tolerance)) return true;
-                break;
-            }
-            if (!(NearestOn(c, AsVec(p)).distance <= reach)) break;
-            from = *step;
-        }
-    }
-    return false;
-}
-
 // Each anchor's touches, found by binary search: FindTouches gives them in
 // document order of the anchors.
 class TouchIndex {
@@ -446,11 +405,6 @@ void Classify(const document::Document& document, const TopologyOptions& options
         // Later rounds join what the last one inserted; near misses were
         // counted in the first.
         if (later && beyond) continue;
-        // A joint with a third path beside a segment its own path draws
-        // too: their border leaves that segment at an acute angle, and is
-        // no copy of it nor a near miss.
-        if (beyond && index.Joint(touch.anchor) && Beside(document, touch, reach, tolerance))
-            continue;
         const bool drawnTwice = beyond && DrawnTwice(document, index, touch);
         if (drawnTwice) ++topology.drawnTwice;
         if (beyond && !(options.join && drawnTwice)) {
