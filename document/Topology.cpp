@@ -274,6 +274,28 @@ bool PassesItself(const document::Document& document, const AnchorRef& ref, doub
     return false;
 }
 
+// Whether the anchor's neighbours on its path (anchors within the
+// tolerance of the one before counted as one) lie on the ends of the other
+// path's segment it touches: the two paths draw that segment alike but for
+// this anchor, which one of them took.
+bool BetweenItsEnds(const document::Document& document, const Touch& touch, double tolerance) {
+    const auto at = [&](const AnchorRef& r) { return document.art[r.art].segments[r.segment].p; };
+    const auto next = [&](const AnchorRef& ref, int way) {
+        std::optional<AnchorRef> n = NextElsewhere(document, ref, way);
+        for (int k = 0; n && k < 8 && Within(at(*n), at(ref), tolerance); ++k)
+            n = NextElsewhere(document, *n, way);
+        return n;
+    };
+    const std::optional<AnchorRef> before = next(touch.anchor, -1), after = next(touch.anchor, 1);
+    if (!before || !after) return false;
+    const document::Art& other = document.art[touch.art];
+    const RealPoint start = other.segments[touch.segment].p;
+    const RealPoint end =
+        other.segments[touch.segment + 1 == other.segments.size() ? 0 : touch.segment + 1].p;
+    return (Within(at(*before), start, tolerance) && Within(at(*after), end, tolerance)) ||
+           (Within(at(*before), end, tolerance) && Within(at(*after), start, tolerance));
+}
+
 // Each anchor's touches, found by binary search: FindTouches gives them in
 // document order of the anchors.
 class TouchIndex {
@@ -393,10 +415,14 @@ void Classify(const document::Document& document, const TopologyOptions& options
             // border): the anchor goes into that segment too. Not where the
             // anchor's own path passes that near as well: both draw a
             // narrow spike, alike.
+            // Also an anchor the last round inserted into a copy of that
+            // very segment, however near its end: the other copy takes it
+            // too.
             const Cubic c = SegmentOf(document.art[touch.art], touch.segment);
-            if (options.join && Distance(touch.nearest.point, c.p0) > reach &&
-                Distance(touch.nearest.point, c.p3) > reach &&
-                !PassesItself(document, touch.anchor, reach)) {
+            if (options.join && ((later && BetweenItsEnds(document, touch, tolerance)) ||
+                                 (Distance(touch.nearest.point, c.p0) > reach &&
+                                  Distance(touch.nearest.point, c.p3) > reach &&
+                                  !PassesItself(document, touch.anchor, reach)))) {
                 ++topology.drawnTwice;
                 Join(document, touch, tolerance, true, topology, round);
             }

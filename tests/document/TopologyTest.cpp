@@ -358,6 +358,37 @@ TEST(Topology, PathsThatDisagreeAlongABorderAreMadeOneWhereARunWouldOpenThem) {
     }
 }
 
+// Three regions at (10, 0): the middle one draws the lower one's border and,
+// from its end, its border with the upper one back at an acute angle, its
+// first anchor 0.1 beside the lower border, 0.2 from its end. That anchor
+// goes into the lower border, and into the middle region's copy of it too.
+TEST(Topology, AWedgeBesideASharedBorderIsTakenIntoBothCopiesOfIt) {
+    document::Document document;
+    document.art.push_back(Polygon({{10, 0}, {10, 10}, {0, 10}, {0, 2}, {5, 2}, {9.8f, 0.1f}}));
+    document.art.push_back(Polygon({{0, 0}, {10, 0}, {9.8f, 0.1f}, {5, 2}, {0, 2}}));
+    document.art.push_back(Polygon({{0, 0}, {10, 0}, {10, -10}, {0, -10}}));
+    const document::Topology topology = document::PrepareTopology(document, Joining());
+    EXPECT_TRUE(AnchorsShared(document.art[1], document.art[2], -1, 11));
+    MoveByPosition(document, 6.0f);
+    const document::TopologyCheck check = document::CheckTopology(document, topology, 0.02);
+    EXPECT_EQ(check.jointsSplit + check.contactsOpened + check.sharedOpened, 0u);
+    // Each segment of the lower region's border is one the middle region draws.
+    const document::Art& middle = document.art[1];
+    const document::Art& lower = document.art[2];
+    const auto same = [](Vec p, Vec q) { return p.x == q.x && p.y == q.y; };
+    for (std::size_t k = 0; k < document::SegmentCount(lower); ++k) {
+        const Cubic segment = document::SegmentOf(lower, k);
+        if (segment.p0.y < -5 || segment.p3.y < -5) continue;  // its far side
+        bool drawn = false;
+        for (std::size_t j = 0; j < document::SegmentCount(middle); ++j) {
+            const Cubic other = document::SegmentOf(middle, j);
+            drawn = drawn || (same(other.p0, segment.p0) && same(other.p3, segment.p3)) ||
+                    (same(other.p0, segment.p3) && same(other.p3, segment.p0));
+        }
+        EXPECT_TRUE(drawn) << "lower segment " << k;
+    }
+}
+
 // Two regions sharing an edge drawn in opposite directions.
 struct SharedEdge {
     const char* name;
