@@ -274,26 +274,41 @@ bool PassesItself(const document::Document& document, const AnchorRef& ref, doub
     return false;
 }
 
-// Whether the anchor's neighbours on its path (anchors within the
-// tolerance of the one before counted as one) lie on the ends of the other
-// path's segment it touches: the two paths draw that segment alike but for
-// this anchor, which one of them took.
-bool BetweenItsEnds(const document::Document& document, const Touch& touch, double tolerance) {
+// Whether the anchor's path, from it both ways over anchors within reach of
+// the other path's segment it touches (anchors within the tolerance of the
+// one before counted as one), comes to that segment's two ends: the two
+// paths draw that segment alike but for anchors one of them took.
+bool BetweenItsEnds(const document::Document& document, const Touch& touch, double reach,
+                    double tolerance) {
+    constexpr int kMostAnchors = 8;  // taken between the ends
     const auto at = [&](const AnchorRef& r) { return document.art[r.art].segments[r.segment].p; };
     const auto next = [&](const AnchorRef& ref, int way) {
         std::optional<AnchorRef> n = NextElsewhere(document, ref, way);
-        for (int k = 0; n && k < 8 && Within(at(*n), at(ref), tolerance); ++k)
+        for (int k = 0; n && k < kMostAnchors && Within(at(*n), at(ref), tolerance); ++k)
             n = NextElsewhere(document, *n, way);
         return n;
     };
-    const std::optional<AnchorRef> before = next(touch.anchor, -1), after = next(touch.anchor, 1);
-    if (!before || !after) return false;
     const document::Art& other = document.art[touch.art];
-    const RealPoint start = other.segments[touch.segment].p;
-    const RealPoint end =
-        other.segments[touch.segment + 1 == other.segments.size() ? 0 : touch.segment + 1].p;
-    return (Within(at(*before), start, tolerance) && Within(at(*after), end, tolerance)) ||
-           (Within(at(*before), end, tolerance) && Within(at(*after), start, tolerance));
+    const Cubic c = SegmentOf(other, touch.segment);
+    const RealPoint ends[2] = {
+        other.segments[touch.segment].p,
+        other.segments[touch.segment + 1 == other.segments.size() ? 0 : touch.segment + 1].p};
+    // Which end the path comes to going that way, or -1.
+    const auto endOf = [&](int way) {
+        AnchorRef from = touch.anchor;
+        for (int k = 0; k < kMostAnchors; ++k) {
+            const std::optional<AnchorRef> step = next(from, way);
+            if (!step) return -1;
+            const RealPoint p = at(*step);
+            if (Within(p, ends[0], tolerance)) return 0;
+            if (Within(p, ends[1], tolerance)) return 1;
+            if (!(NearestOn(c, AsVec(p)).distance <= reach)) return -1;
+            from = *step;
+        }
+        return -1;
+    };
+    const int back = endOf(-1);
+    return back >= 0 && endOf(1) == 1 - back;
 }
 
 // Each anchor's touches, found by binary search: FindTouches gives them in
@@ -419,7 +434,7 @@ void Classify(const document::Document& document, const TopologyOptions& options
             // very segment, however near its end: the other copy takes it
             // too.
             const Cubic c = SegmentOf(document.art[touch.art], touch.segment);
-            if (options.join && ((later && BetweenItsEnds(document, touch, tolerance)) ||
+            if (options.join && ((later && BetweenItsEnds(document, touch, reach, tolerance)) ||
                                  (Distance(touch.nearest.point, c.p0) > reach &&
                                   Distance(touch.nearest.point, c.p3) > reach &&
                                   !PassesItself(document, touch.anchor, reach)))) {
