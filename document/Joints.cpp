@@ -137,8 +137,8 @@ std::vector<Joint> PairsWithin(const document::Document& document, double tolera
     const auto spanY = static_cast<uint64_t>(CellOf(maxV, width) - minY);
     // Cells counted in 32 bits where they fit: less to sort.
     if (spanX < UINT32_MAX && spanY < UINT32_MAX)
-        return JointsInCells<uint32_t>(document, tolerance, beyond, width, minX, minY, spanX,
-                                       spanY, count);
+        return JointsInCells<uint32_t>(document, tolerance, beyond, width, minX, minY, spanX, spanY,
+                                       count);
     return JointsInCells<uint64_t>(document, tolerance, beyond, width, minX, minY, spanX, spanY,
                                    count);
 }
