@@ -26,11 +26,12 @@ struct Entry {
 // sorted by cell (each cell's in document order) form runs, and each pair
 // of neighbouring cells is looked at once, from the smaller: the same cell,
 // the one below, and the three of the next column, which a pointer finds
-// moving forward only.
+// moving forward only. With beyond (>= 0), only pairs further apart than
+// that.
 template <class Count>
 std::vector<Joint> JointsInCells(const document::Document& document, double tolerance,
-                                 double width, int64_t minX, int64_t minY, uint64_t spanX,
-                                 uint64_t spanY, std::size_t count) {
+                                 double beyond, double width, int64_t minX, int64_t minY,
+                                 uint64_t spanX, uint64_t spanY, std::size_t count) {
     std::vector<Entry<Count>> entries;
     entries.reserve(count);
     for (uint32_t a = 0; a < document.art.size(); ++a) {
@@ -45,11 +46,12 @@ std::vector<Joint> JointsInCells(const document::Document& document, double tole
     }
     SortByCell(entries, spanX, spanY);
     // Room for a joint an anchor, which a map of shared corners comes near;
-    // pages never written cost nothing.
+    // pages never written cost nothing. Pairs apart are few.
     std::vector<Joint> joints;
-    joints.reserve(count);
+    if (beyond < 0.0) joints.reserve(count);
     const auto pair = [&](const Entry<Count>& e, const Entry<Count>& f) {
         if (e.ref.art == f.ref.art) return;
+        if (beyond >= 0.0 && Within(e.p, f.p, beyond)) return;
         if (!Within(e.p, f.p, tolerance)) return;
         const bool eFirst = std::tie(e.ref.art, e.ref.segment) < std::tie(f.ref.art, f.ref.segment);
         joints.push_back(eFirst ? Joint{e.ref, f.ref} : Joint{f.ref, e.ref});
@@ -104,7 +106,12 @@ bool Within(const RealPoint& a, const RealPoint& b, double tolerance) {
     return std::hypot(dx, dy) <= tolerance;
 }
 
-std::vector<Joint> FindJoints(const document::Document& document, double tolerance) {
+namespace {
+
+// The pairs of anchors of two different selected paths at most tolerance
+// apart and, with beyond >= 0, further apart than beyond.
+std::vector<Joint> PairsWithin(const document::Document& document, double tolerance,
+                               double beyond) {
     // With no tolerance, anchors join only at one position: any cell width
     // keeps them in one cell.
     const double width = tolerance > 0.0 ? tolerance : 1.0;
@@ -130,8 +137,21 @@ std::vector<Joint> FindJoints(const document::Document& document, double toleran
     const auto spanY = static_cast<uint64_t>(CellOf(maxV, width) - minY);
     // Cells counted in 32 bits where they fit: less to sort.
     if (spanX < UINT32_MAX && spanY < UINT32_MAX)
-        return JointsInCells<uint32_t>(document, tolerance, width, minX, minY, spanX, spanY, count);
-    return JointsInCells<uint64_t>(document, tolerance, width, minX, minY, spanX, spanY, count);
+        return JointsInCells<uint32_t>(document, tolerance, beyond, width, minX, minY, spanX, spanY,
+                                       count);
+    return JointsInCells<uint64_t>(document, tolerance, beyond, width, minX, minY, spanX, spanY,
+                                   count);
+}
+
+}  // namespace
+
+std::vector<Joint> FindJoints(const document::Document& document, double tolerance) {
+    return PairsWithin(document, tolerance, -1.0);
+}
+
+std::vector<Joint> FindPairsApart(const document::Document& document, double tolerance,
+                                  double width) {
+    return PairsWithin(document, width, tolerance);
 }
 
 std::size_t Weld(document::Document& document, const std::vector<Joint>& joints,

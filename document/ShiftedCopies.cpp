@@ -57,19 +57,15 @@ bool SameStep(const Cubic& e, const Cubic& f, double tolerance) {
            off(e.c2, e.p0, f.c2, f.p0) <= tolerance;
 }
 
-// Of the pairs further apart than the tolerance, those whose anchors have no
-// anchor of the other's path within the tolerance: such an anchor has its
-// counterpart there (along a straight border with even steps, the anchor a
-// step along the other copy steps alike too).
-std::vector<Joint> FarPairs(const document::Document& document, const std::vector<Joint>& pairs,
-                            double tolerance) {
-    const auto at = [&](const AnchorRef& r) { return document.art[r.art].segments[r.segment].p; };
-    std::vector<Joint> far;
-    for (const Joint& pair : pairs)
-        if (!Within(at(pair.a), at(pair.b), tolerance)) far.push_back(pair);
+// Of the pairs further apart than the tolerance and up to width, those
+// whose anchors have no anchor of the other's path within the tolerance:
+// such an anchor has its counterpart there (along a straight border with
+// even steps, the anchor a step along the other copy steps alike too).
+std::vector<Joint> FarPairs(const document::Document& document, double tolerance, double width) {
+    std::vector<Joint> far = FindPairsApart(document, tolerance, width);
     if (far.empty()) return far;
-    // Most pairs are joints away from any shifted copy: only those at an
-    // anchor of a far pair count.
+    // Most joints lie away from any shifted copy: only those at an anchor
+    // of a far pair count.
     std::vector<std::pair<uint64_t, uint32_t>> joined;  // an anchor, the path it has a joint with
     const auto key = [](const AnchorRef& r) { return uint64_t{r.art} << 32 | r.segment; };
     std::vector<uint64_t> farAnchors;
@@ -81,8 +77,7 @@ std::vector<Joint> FarPairs(const document::Document& document, const std::vecto
     const auto isFar = [&](const AnchorRef& r) {
         return std::binary_search(farAnchors.begin(), farAnchors.end(), key(r));
     };
-    for (const Joint& pair : pairs) {
-        if (!Within(at(pair.a), at(pair.b), tolerance)) continue;
+    for (const Joint& pair : FindJoints(document, tolerance)) {
         if (isFar(pair.a)) joined.push_back({key(pair.a), pair.b.art});
         if (isFar(pair.b)) joined.push_back({key(pair.b), pair.a.art});
     }
@@ -109,7 +104,7 @@ ShiftedCopies FindShiftedCopies(const document::Document& document, double toler
     // up to width, to the next pair (copies that coincide are one border
     // already).
     std::vector<Step> steps;
-    for (const Joint& pair : FarPairs(document, FindJoints(document, width), tolerance)) {
+    for (const Joint& pair : FarPairs(document, tolerance, width)) {
         const document::Art& p = document.art[pair.a.art];
         const document::Art& q = document.art[pair.b.art];
         const std::optional<uint32_t> nextA = Along(p, pair.a.segment, 1);

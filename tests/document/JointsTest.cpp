@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "document/Joints.h"
@@ -92,6 +93,45 @@ TEST(Joints, TheGridFindsExactlyThePairsMeasuredOneByOne) {
             EXPECT_EQ(Found(document, tolerance), expected)
                 << "round " << round << ", tolerance " << tolerance;
         }
+    }
+}
+
+// Pairs apart: those within the width that the tolerance leaves out, in
+// the order FindJoints gives them, at the edges of both distances too.
+TEST(Joints, PairsApartAreTheJointsWithinTheWidthBeyondTheTolerance) {
+    std::mt19937 random(5);
+    for (int round = 0; round < 3; ++round) {
+        const document::Document document = ScatteredClusters(random, round < 2 ? 2.0e5f : 1.0e30f);
+        for (const auto& [tolerance, width] : {std::pair(0.0, 0.02), std::pair(0.02, 0.07)}) {
+            std::vector<Pair> expected;
+            for (const document::Joint& joint : document::FindJoints(document, width)) {
+                const RealPoint a = document.art[joint.a.art].segments[joint.a.segment].p;
+                const RealPoint b = document.art[joint.b.art].segments[joint.b.segment].p;
+                if (!document::Within(a, b, tolerance)) expected.push_back(AsPair(joint));
+            }
+            // Far out, a hair apart is the same float: every pair at one position.
+            EXPECT_TRUE(round == 2 || !expected.empty()) << "round " << round;
+            std::vector<Pair> found;
+            for (const document::Joint& joint :
+                 document::FindPairsApart(document, tolerance, width))
+                found.push_back(AsPair(joint));
+            EXPECT_EQ(found, expected) << "round " << round << ", tolerance " << tolerance;
+        }
+    }
+    struct Case {
+        RealPoint b;  // from 0,0
+        bool apart;
+    };
+    const Case cases[] = {
+        {{0.0f, 0.0f}, false}, {{3.0f, 4.0f}, false},  // at one position, at the tolerance
+        {{3.0f, 4.5f}, true},  {{6.0f, 8.0f}, true},   // beyond it, at the width
+        {{6.0f, 8.5f}, false},
+    };
+    for (const Case& c : cases) {
+        document::Document document;
+        document.art = {PathThrough({{0.0f, 0.0f}}), PathThrough({c.b})};
+        EXPECT_EQ(document::FindPairsApart(document, 5.0, 10.0).size(), c.apart ? 1u : 0u)
+            << c.b.h << "," << c.b.v;
     }
 }
 

@@ -27,6 +27,11 @@ bool Within(const RealPoint& a, const RealPoint& b, double tolerance);
 // apart (tolerance >= 0; 0 means at the same position).
 std::vector<Joint> FindJoints(const document::Document& document, double tolerance);
 
+// The pairs FindJoints(document, width) gives that lie further apart than
+// tolerance (0 <= tolerance < width), in the same order.
+std::vector<Joint> FindPairsApart(const document::Document& document, double tolerance,
+                                  double width);
+
 // Snaps every group of anchors joined by joints (chains included) onto the
 // position of its first anchor in document order, exactly, moving each
 // anchor's handles along. Returns how many anchors moved, and appends them
