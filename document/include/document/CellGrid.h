@@ -188,16 +188,28 @@ void SortByCell(std::vector<Entry>& entries, uint64_t largestX, uint64_t largest
 
 // Shifts the entries' cells to count from the smallest (returned as the
 // origin, x then y), sorts them by cell and returns the runs of each cell.
+// The least and greatest cells of entries (each with int64_t members x and y).
+struct CellExtent {
+    int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+};
+
+template <class Entry>
+CellExtent ExtentOf(const std::vector<Entry>& entries) {
+    CellExtent extent;
+    for (const Entry& e : entries) {
+        extent.minX = std::min(extent.minX, e.x);
+        extent.maxX = std::max(extent.maxX, e.x);
+        extent.minY = std::min(extent.minY, e.y);
+        extent.maxY = std::max(extent.maxY, e.y);
+    }
+    return extent;
+}
+
 template <class Entry>
 std::vector<CellRun> GroupByCell(std::vector<Entry>& entries, std::pair<int64_t, int64_t>& origin) {
     if (entries.empty()) return {};
-    int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
-    for (const Entry& e : entries) {
-        minX = std::min(minX, e.x);
-        maxX = std::max(maxX, e.x);
-        minY = std::min(minY, e.y);
-        maxY = std::max(maxY, e.y);
-    }
+    const CellExtent extent = ExtentOf(entries);
+    const int64_t minX = extent.minX, minY = extent.minY, maxX = extent.maxX, maxY = extent.maxY;
     for (Entry& e : entries) {
         e.x -= minX;
         e.y -= minY;
@@ -278,13 +290,8 @@ public:
     CellTable(std::vector<Item>& entries, std::vector<uint32_t>& place) {
         place.resize(entries.size());
         if (entries.empty()) return;
-        int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
-        for (const Item& e : entries) {
-            minX = std::min(minX, e.x);
-            maxX = std::max(maxX, e.x);
-            minY = std::min(minY, e.y);
-            maxY = std::max(maxY, e.y);
-        }
+        const CellExtent extent = ExtentOf(entries);
+    const int64_t minX = extent.minX, minY = extent.minY, maxX = extent.maxX, maxY = extent.maxY;
         const uint64_t columns = static_cast<uint64_t>(maxX) - static_cast<uint64_t>(minX) + 1;
         const uint64_t rows = static_cast<uint64_t>(maxY) - static_cast<uint64_t>(minY) + 1;
         const uint64_t limit = std::max<uint64_t>(uint64_t{1} << 16, 8 * entries.size());
