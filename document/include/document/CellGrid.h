@@ -291,7 +291,8 @@ public:
         place.resize(entries.size());
         if (entries.empty()) return;
         const CellExtent extent = ExtentOf(entries);
-    const int64_t minX = extent.minX, minY = extent.minY, maxX = extent.maxX, maxY = extent.maxY;
+        const int64_t minX = extent.minX, minY = extent.minY, maxX = extent.maxX,
+                      maxY = extent.maxY;
         const uint64_t columns = static_cast<uint64_t>(maxX) - static_cast<uint64_t>(minX) + 1;
         const uint64_t rows = static_cast<uint64_t>(maxY) - static_cast<uint64_t>(minY) + 1;
         const uint64_t limit = std::max<uint64_t>(uint64_t{1} << 16, 8 * entries.size());
