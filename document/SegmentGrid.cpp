@@ -1,9 +1,7 @@
 #include "document/SegmentGrid.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <tuple>
 #include <utility>
@@ -109,25 +107,16 @@ private:
     std::vector<uint8_t> marked_;
 };
 
-// The next float above f (f itself at infinity or NaN).
-float NextUp(float f) {
-    if (!(f < INFINITY)) return f;
-    if (f == 0.0f) return std::numeric_limits<float>::denorm_min();
-    auto bits = std::bit_cast<uint32_t>(f);
-    bits = f > 0.0f ? bits + 1 : bits - 1;
-    return std::bit_cast<float>(bits);
-}
-
 // The least float at or above d, and the greatest at or below it: a float
 // lies inside [d, e] exactly when it lies inside [FloatUp(d), FloatDown(e)].
 float FloatUp(double d) {
     const auto f = static_cast<float>(d);
-    return static_cast<double>(f) < d ? NextUp(f) : f;
+    return static_cast<double>(f) < d ? std::nextafter(f, INFINITY) : f;
 }
 
 float FloatDown(double d) {
     const auto f = static_cast<float>(d);
-    return static_cast<double>(f) > d ? -NextUp(-f) : f;
+    return static_cast<double>(f) > d ? std::nextafter(f, -INFINITY) : f;
 }
 
 // What an anchor measures a segment by. Anchors are floats, so the
