@@ -311,6 +311,43 @@ bool BetweenItsEnds(const document::Document& document, const Touch& touch, doub
     return back >= 0 && endOf(1) == 1 - back;
 }
 
+// The segment of path other that runs straight between two anchors of the
+// anchor's own path, one each way from it within a few anchors: the copy of
+// the segment the anchor (and those beside it) went into, when other draws
+// one. Its nearest point to the anchor, when within reach.
+std::optional<Touch> TwinSegment(const document::Document& document, const AnchorRef& anchor,
+                                 uint32_t other, double reach, double tolerance) {
+    constexpr int kMostAnchors = 8;  // looked at each way
+    const auto at = [&](const AnchorRef& r) { return document.art[r.art].segments[r.segment].p; };
+    std::vector<RealPoint> ways[2];
+    for (const int way : {0, 1}) {
+        std::optional<AnchorRef> step = anchor;
+        for (int k = 0; k < kMostAnchors; ++k) {
+            step = NextElsewhere(document, *step, way == 0 ? -1 : 1);
+            if (!step) break;
+            ways[way].push_back(at(*step));
+        }
+    }
+    const auto among = [&](const RealPoint& p, const std::vector<RealPoint>& list) {
+        return std::any_of(list.begin(), list.end(),
+                           [&](const RealPoint& q) { return Within(p, q, tolerance); });
+    };
+    const document::Art& art = document.art[other];
+    const Vec p = AsVec(at(anchor));
+    std::optional<Touch> best;
+    for (uint32_t k = 0; k < SegmentCount(art); ++k) {
+        const RealPoint& start = art.segments[k].p;
+        const RealPoint& end = art.segments[k + 1 == art.segments.size() ? 0 : k + 1].p;
+        if (!((among(start, ways[0]) && among(end, ways[1])) ||
+              (among(start, ways[1]) && among(end, ways[0]))))
+            continue;
+        const Nearest n = NearestOn(SegmentOf(art, k), p);
+        if (!(n.distance <= reach) || (best && best->nearest.distance <= n.distance)) continue;
+        best = Touch{anchor, other, k, n};
+    }
+    return best;
+}
+
 // Each anchor's touches, found by binary search: FindTouches gives them in
 // document order of the anchors.
 class TouchIndex {
@@ -440,6 +477,15 @@ void Classify(const document::Document& document, const TopologyOptions& options
                                   !PassesItself(document, touch.anchor, reach)))) {
                 ++topology.drawnTwice;
                 Join(document, touch, tolerance, true, topology, round);
+            } else if (options.join && later) {
+                // The copy of that segment need not be the path's nearest
+                // segment: beside a wedge, the wedge's own lies nearer.
+                const std::optional<Touch> twin =
+                    TwinSegment(document, touch.anchor, touch.art, reach, tolerance);
+                if (twin && twin->nearest.distance > tolerance) {
+                    ++topology.drawnTwice;
+                    Join(document, *twin, tolerance, true, topology, round);
+                }
             }
             continue;
         }

@@ -389,6 +389,52 @@ TEST(Topology, AWedgeBesideASharedBorderIsTakenIntoBothCopiesOfIt) {
     }
 }
 
+// Three counties of a public map where two wedge anchors of one lie beside
+// its border with the next (coordinates less 880, 150): both go into that
+// border and into the wedge's own copy of it, though the wedge's own
+// segment lies nearer the second of them than that copy.
+TEST(Topology, AWedgeTwoAnchorsDeepIsTakenIntoBothCopiesOfTheBorder) {
+    document::Document document;
+    document.art.push_back(Polygon(
+        {{7.61f, 5.37f}, {8.243f, 5.27f}, {10.461f, 5.879f}, {11.199f, 6.411f}, {11.393f, 6.956f},
+         {12.864f, 8.202f}, {12.976f, 8.262f}, {13.194f, 8.242f}, {7.376f, 10.773f},
+         {7.243f, 11.389f}, {6.036f, 11.551f}, {5.704f, 10.801f}, {6.086f, 9.888f},
+         {5.656f, 9.593f}, {5.624f, 9.533f}, {5.681f, 9.226f}, {8.067f, 6.639f}}));
+    document.art.push_back(Polygon({{13.19f, 8.24f}, {14.572f, 7.039f}, {14.862f, 7.585f},
+                                    {15.335f, 7.621f}, {15.294f, 15.216f}, {7.845f, 18.302f},
+                                    {7.701f, 18.362f}, {7.613f, 18.083f}, {7.628f, 15.485f},
+                                    {7.742f, 13.324f}, {7.87f, 12.142f}, {7.693f, 11.001f},
+                                    {7.373f, 10.776f}}));
+    document.art.push_back(Polygon(
+        {{4.33f, -3.73f},   {8.684f, -5.378f},  {8.892f, -5.112f},  {9.923f, -3.513f},
+         {10.251f, -2.268f}, {10.415f, -2.178f}, {11.504f, -1.882f}, {12.87f, -3.2f},
+         {13.852f, -4.437f}, {13.981f, -4.236f}, {15.305f, 0.072f},  {15.378f, 0.505f},
+         {15.45f, 2.081f},   {15.37f, 2.892f},   {15.161f, 3.912f},  {15.337f, 7.624f},
+         {14.865f, 7.588f},  {14.574f, 7.042f},  {13.193f, 8.243f},  {12.975f, 8.263f},
+         {12.863f, 8.203f},  {11.392f, 6.957f},  {11.198f, 6.411f},  {10.459f, 5.88f},
+         {8.242f, 5.27f},    {7.609f, 5.37f},    {7.402f, 4.767f},   {5.27f, -1.163f}}));
+    document::PrepareTopology(document, Joining());
+    // The border of the first two runs from (7.37, 10.78) to (13.19, 8.24).
+    const document::Art& wedge = document.art[0];
+    const document::Art& next = document.art[1];
+    const auto same = [](Vec p, Vec q) { return p.x == q.x && p.y == q.y; };
+    const auto onBorder = [](Vec p) { return p.x > 7 && p.x < 13.3 && p.y > 8 && p.y < 11; };
+    std::size_t along = 0;
+    for (std::size_t k = 0; k < document::SegmentCount(next); ++k) {
+        const Cubic segment = document::SegmentOf(next, k);
+        if (!onBorder(segment.p0) || !onBorder(segment.p3)) continue;
+        ++along;
+        bool drawn = false;
+        for (std::size_t j = 0; j < document::SegmentCount(wedge); ++j) {
+            const Cubic other = document::SegmentOf(wedge, j);
+            drawn = drawn || (same(other.p0, segment.p0) && same(other.p3, segment.p3)) ||
+                    (same(other.p0, segment.p3) && same(other.p3, segment.p0));
+        }
+        EXPECT_TRUE(drawn) << "segment " << k << " from " << segment.p0.x << "," << segment.p0.y;
+    }
+    EXPECT_GE(along, 1u);
+}
+
 // Two regions sharing an edge drawn in opposite directions.
 struct SharedEdge {
     const char* name;
