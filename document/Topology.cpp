@@ -253,6 +253,19 @@ std::optional<AnchorRef> NextElsewhere(const document::Document& document, const
     return std::nullopt;
 }
 
+// The next anchor the way given that lies further than the tolerance from
+// ref: anchors of a path within the tolerance of one another count as one
+// (up to eight in a row).
+std::optional<AnchorRef> NextApart(const document::Document& document, const AnchorRef& ref,
+                                   int step, double tolerance) {
+    const RealPoint at = document.art[ref.art].segments[ref.segment].p;
+    std::optional<AnchorRef> n = NextElsewhere(document, ref, step);
+    for (int k = 0; n && k < 8 && Within(document.art[n->art].segments[n->segment].p, at, tolerance);
+         ++k)
+        n = NextElsewhere(document, *n, step);
+    return n;
+}
+
 // Whether the anchor's own path, on a segment that does not end at its
 // position, passes within distance of it: the path is narrow there itself.
 bool PassesItself(const document::Document& document, const AnchorRef& ref, double distance) {
@@ -283,10 +296,7 @@ bool BetweenItsEnds(const document::Document& document, const Touch& touch, doub
     constexpr int kMostAnchors = 8;  // taken between the ends
     const auto at = [&](const AnchorRef& r) { return document.art[r.art].segments[r.segment].p; };
     const auto next = [&](const AnchorRef& ref, int way) {
-        std::optional<AnchorRef> n = NextElsewhere(document, ref, way);
-        for (int k = 0; n && k < kMostAnchors && Within(at(*n), at(ref), tolerance); ++k)
-            n = NextElsewhere(document, *n, way);
-        return n;
+        return NextApart(document, ref, way, tolerance);
     };
     const document::Art& other = document.art[touch.art];
     const Cubic c = SegmentOf(other, touch.segment);
@@ -598,10 +608,7 @@ std::vector<Joint> Folds(const document::Document& document, const std::vector<J
         return document.art[ref.art].segments[ref.segment].p;
     };
     const auto next = [&](const AnchorRef& ref, int step) {
-        std::optional<AnchorRef> n = NextElsewhere(document, ref, step);
-        for (int k = 0; n && k < kLongestRun && Within(at(*n), at(ref), tolerance); ++k)
-            n = NextElsewhere(document, *n, step);
-        return n;
+        return NextApart(document, ref, step, tolerance);
     };
     // Which anchors have a neighbour on their path within reach (or at their
     // position, which the walk below steps past): only those can be X. Most
