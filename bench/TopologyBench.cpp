@@ -7,13 +7,18 @@
 // format, each the median of --repeat runs. The figure that matters is the
 // pass and the check against the rest.
 //
-//   pelvaro_topology_bench [--anchors N] [--repeat N] [--subdivide LEN]
+// With --map, a map from a file (SVG or JSON) takes the bricks' place, in
+// its own format alone.
+//
+//   pelvaro_topology_bench [--anchors N] [--repeat N] [--subdivide LEN] [--map FILE]
 #include <time.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,6 +50,7 @@ int main(int argc, char** argv) {
     std::size_t anchors = 100000;
     int repeat = 5;
     double subdivide = 0.0;
+    const char* mapFile = nullptr;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--anchors") == 0) {
             anchors = std::strtoull(argv[i + 1], nullptr, 10);
@@ -52,14 +58,36 @@ int main(int argc, char** argv) {
             repeat = std::max(1, std::atoi(argv[i + 1]));
         } else if (std::strcmp(argv[i], "--subdivide") == 0) {
             subdivide = std::strtod(argv[i + 1], nullptr);
+        } else if (std::strcmp(argv[i], "--map") == 0) {
+            mapFile = argv[i + 1];
         } else {
             std::fprintf(stderr,
                          "usage: pelvaro_topology_bench [--anchors N] [--repeat N] "
-                         "[--subdivide LEN]\n");
+                         "[--subdivide LEN] [--map FILE]\n");
             return 2;
         }
     }
-    const document::Document map = bench::BrickMap(anchors);
+    std::string mapText;
+    formats::DocumentFormat mapFormat = formats::DocumentFormat::kJson;
+    if (mapFile != nullptr) {
+        std::ifstream in(mapFile, std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        if (!in) {
+            std::fprintf(stderr, "pelvaro_topology_bench: cannot read %s\n", mapFile);
+            return 2;
+        }
+        mapText = content.str();
+        mapFormat = formats::FormatOf(mapFile, std::nullopt, formats::SniffFormat(mapText));
+    }
+    const document::Document map =
+        mapFile == nullptr
+            ? bench::BrickMap(anchors)
+            : formats::LoadedDocument::Read(mapText, mapFile, mapFormat, {}).document();
+    if (mapFile != nullptr) {
+        anchors = 0;
+        for (const document::Art& art : map.art) anchors += art.segments.size();
+    }
     const engine::LoadedPlugin plugin(engine::PluginOptions{});
     document::TopologyOptions options;
     options.join = true;
@@ -73,8 +101,14 @@ int main(int argc, char** argv) {
         double median[kStages];
         document::Topology last;
     };
-    Row rows[] = {{"JSON", formats::DocumentFormat::kJson, formats::WriteDocumentJson(map), {}, {}},
-                  {"SVG", formats::DocumentFormat::kSvg, bench::GridMosaicSvg(map), {}, {}}};
+    std::vector<Row> rows;
+    if (mapFile != nullptr) {
+        rows.push_back({mapFormat == formats::DocumentFormat::kSvg ? "SVG" : "JSON", mapFormat,
+                        mapText, {}, {}});
+    } else {
+        rows.push_back({"JSON", formats::DocumentFormat::kJson, formats::WriteDocumentJson(map), {}, {}});
+        rows.push_back({"SVG", formats::DocumentFormat::kSvg, bench::GridMosaicSvg(map), {}, {}});
+    }
     for (Row& row : rows) {
         std::vector<double> seconds[kStages];
         for (int round = 0; round < repeat; ++round) {
@@ -85,7 +119,7 @@ int main(int argc, char** argv) {
                 t = now;
             };
             formats::LoadedDocument loaded =
-                formats::LoadedDocument::Read(row.text, "bricks", row.format, {});
+                formats::LoadedDocument::Read(row.text, mapFile ? mapFile : "bricks", row.format, {});
             lap(kRead);
             document::Topology topology = document::PrepareTopology(loaded.document(), options);
             lap(kPass);
@@ -118,8 +152,8 @@ int main(int argc, char** argv) {
             seconds->push_back(CpuSeconds() - t);
         }
     }
-    std::printf("topology pass on a brick map of %zu anchors (--weld 0.02%s), CPU, median of %d\n",
-                anchors, subdivide > 0 ? (" --subdivide " + std::to_string(subdivide)).c_str() : "",
+    std::printf("topology pass on %s of %zu anchors (--weld 0.02%s), CPU, median of %d\n",
+                mapFile != nullptr ? mapFile : "a brick map", anchors, subdivide > 0 ? (" --subdivide " + std::to_string(subdivide)).c_str() : "",
                 repeat);
     for (const Row& row : rows) {
         const document::Topology& last = row.last;

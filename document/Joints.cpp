@@ -63,17 +63,35 @@ std::vector<Joint> JointsInCells(const document::Document& document, double tole
         while (end < n && entries[end].x == entries[i].x && entries[end].y == entries[i].y) ++end;
         return end;
     };
+    // Within a cell a path's anchors lie together (document order): where
+    // each one's run of its path ends, so that anchors of one path, which
+    // crowd a cell along a detailed coast, are stepped over, not paired.
+    std::vector<uint32_t> pathEnd(n);
+    for (std::size_t i = n; i-- > 0;) {
+        const bool sameNext = i + 1 < n && entries[i + 1].x == entries[i].x &&
+                              entries[i + 1].y == entries[i].y &&
+                              entries[i + 1].ref.art == entries[i].ref.art;
+        pathEnd[i] = sameNext ? pathEnd[i + 1] : static_cast<uint32_t>(i + 1);
+    }
     const auto across = [&](std::size_t begin, std::size_t end, std::size_t qBegin,
                             std::size_t qEnd) {
-        for (std::size_t i = begin; i < end; ++i)
-            for (std::size_t j = qBegin; j < qEnd; ++j) pair(entries[i], entries[j]);
+        for (std::size_t i = begin; i < end; ++i) {
+            for (std::size_t j = qBegin; j < qEnd;) {
+                if (entries[j].ref.art == entries[i].ref.art) {
+                    j = pathEnd[j];
+                    continue;
+                }
+                pair(entries[i], entries[j]);
+                ++j;
+            }
+        }
     };
     std::size_t next = 0;  // the first entry at or after (x + 1, y - 1)
     for (std::size_t begin = 0, end = 0; begin < n; begin = end) {
         end = runEnd(begin);
         const uint64_t x = entries[begin].x, y = entries[begin].y;
         for (std::size_t i = begin; i < end; ++i)
-            for (std::size_t j = i + 1; j < end; ++j) pair(entries[i], entries[j]);
+            for (std::size_t j = pathEnd[i]; j < end; ++j) pair(entries[i], entries[j]);
         if (end < n && entries[end].x == x && entries[end].y == y + 1)
             across(begin, end, end, runEnd(end));
         const auto before = [&](const Entry<Count>& e) {

@@ -57,38 +57,32 @@ bool SameStep(const Cubic& e, const Cubic& f, double tolerance) {
            off(e.c2, e.p0, f.c2, f.p0) <= tolerance;
 }
 
-// Of the pairs further apart than the tolerance and up to width, those
-// whose anchors have no anchor of the other's path within the tolerance:
-// such an anchor has its counterpart there (along a straight border with
-// even steps, the anchor a step along the other copy steps alike too).
-std::vector<Joint> FarPairs(const document::Document& document, double tolerance, double width) {
-    std::vector<Joint> far = FindPairsApart(document, tolerance, width);
-    if (far.empty()) return far;
+// Drops the steps from a pair one of whose anchors has an anchor of the
+// other's path within the tolerance: such an anchor has its counterpart
+// there (along a straight border with even steps, the anchor a step along
+// the other copy steps alike too).
+void DropJoined(const document::Document& document, double tolerance, std::vector<Step>& steps) {
+    if (steps.empty()) return;
+    std::vector<std::size_t> first(document.art.size() + 1, 0);
+    for (std::size_t a = 0; a < document.art.size(); ++a)
+        first[a + 1] = first[a] + document.art[a].segments.size();
+    const auto number = [&](const AnchorRef& r) { return first[r.art] + r.segment; };
     // Most joints lie away from any shifted copy: only those at an anchor
-    // of a far pair count.
-    std::vector<std::pair<uint64_t, uint32_t>> joined;  // an anchor, the path it has a joint with
-    const auto key = [](const AnchorRef& r) { return uint64_t{r.art} << 32 | r.segment; };
-    std::vector<uint64_t> farAnchors;
-    for (const Joint& pair : far) {
-        farAnchors.push_back(key(pair.a));
-        farAnchors.push_back(key(pair.b));
-    }
-    std::sort(farAnchors.begin(), farAnchors.end());
-    const auto isFar = [&](const AnchorRef& r) {
-        return std::binary_search(farAnchors.begin(), farAnchors.end(), key(r));
-    };
+    // of a step count.
+    std::vector<bool> inStep(first.back(), false);
+    for (const Step& step : steps) inStep[number(step.a)] = inStep[number(step.b)] = true;
+    std::vector<std::pair<std::size_t, uint32_t>> joined;  // an anchor, the path it has a joint with
     for (const Joint& pair : FindJoints(document, tolerance)) {
-        if (isFar(pair.a)) joined.push_back({key(pair.a), pair.b.art});
-        if (isFar(pair.b)) joined.push_back({key(pair.b), pair.a.art});
+        if (inStep[number(pair.a)]) joined.push_back({number(pair.a), pair.b.art});
+        if (inStep[number(pair.b)]) joined.push_back({number(pair.b), pair.a.art});
     }
     std::sort(joined.begin(), joined.end());
     const auto hasJoint = [&](const AnchorRef& r, uint32_t other) {
-        return std::binary_search(joined.begin(), joined.end(), std::pair(key(r), other));
+        return std::binary_search(joined.begin(), joined.end(), std::pair(number(r), other));
     };
-    std::erase_if(far, [&](const Joint& pair) {
-        return hasJoint(pair.a, pair.b.art) || hasJoint(pair.b, pair.a.art);
+    std::erase_if(steps, [&](const Step& step) {
+        return hasJoint(step.a, step.b.art) || hasJoint(step.b, step.a.art);
     });
-    return far;
 }
 
 }  // namespace
@@ -104,7 +98,7 @@ ShiftedCopies FindShiftedCopies(const document::Document& document, double toler
     // up to width, to the next pair (copies that coincide are one border
     // already).
     std::vector<Step> steps;
-    for (const Joint& pair : FarPairs(document, tolerance, width)) {
+    for (const Joint& pair : FindPairsApart(document, tolerance, width)) {
         const document::Art& p = document.art[pair.a.art];
         const document::Art& q = document.art[pair.b.art];
         const std::optional<uint32_t> nextA = Along(p, pair.a.segment, 1);
@@ -114,11 +108,18 @@ ShiftedCopies FindShiftedCopies(const document::Document& document, double toler
             if (!nextB) continue;
             const double nextApart = Distance(at(pair.a.art, *nextA), at(pair.b.art, *nextB));
             if (!(nextApart <= width)) continue;
+            // The step between the anchors first: most pairs fail there,
+            // without building the segments.
+            const Vec a0 = at(pair.a.art, pair.a.segment), a1 = at(pair.a.art, *nextA);
+            const Vec b0 = at(pair.b.art, pair.b.segment), b1 = at(pair.b.art, *nextB);
+            if (!(Distance({a1.x - a0.x, a1.y - a0.y}, {b1.x - b0.x, b1.y - b0.y}) <= tolerance))
+                continue;
             if (!SameStep(Toward(p, pair.a.segment, 1), Toward(q, pair.b.segment, way), tolerance))
                 continue;
             steps.push_back({pair.a, pair.b, way, *nextA, *nextB});
         }
     }
+    DropJoined(document, tolerance, steps);
     std::sort(steps.begin(), steps.end(), StepBefore);
     // Steps in a row: the next starts where one ends.
     constexpr std::size_t kNone = SIZE_MAX;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "document/CellGrid.h"
@@ -321,12 +322,45 @@ bool BetweenItsEnds(const document::Document& document, const Touch& touch, doub
     return back >= 0 && endOf(1) == 1 - back;
 }
 
+// A path's anchors sorted by x, so that those within the tolerance of a
+// point are found without walking the whole path (coastlines run to
+// thousands of anchors).
+class AnchorsByX {
+public:
+    explicit AnchorsByX(const document::Art& art) {
+        byX_.reserve(art.segments.size());
+        for (uint32_t k = 0; k < art.segments.size(); ++k) byX_.push_back({art.segments[k].p.h, k});
+        std::sort(byX_.begin(), byX_.end(), [](const Entry& a, const Entry& b) {
+            return a.h < b.h || (a.h == b.h && a.anchor < b.anchor);
+        });
+    }
+
+    // Appends the anchors of art (the path indexed) within tolerance of p.
+    void Near(const document::Art& art, const RealPoint& p, double tolerance,
+              std::vector<uint32_t>& found) const {
+        // Within the tolerance means within it in x first.
+        const double low = static_cast<double>(p.h) - tolerance;
+        auto e = std::lower_bound(byX_.begin(), byX_.end(), low,
+                                  [](const Entry& x, double v) { return x.h < v; });
+        for (; e != byX_.end() && !(e->h > static_cast<double>(p.h) + tolerance); ++e)
+            if (Within(art.segments[e->anchor].p, p, tolerance)) found.push_back(e->anchor);
+    }
+
+private:
+    struct Entry {
+        float h;
+        uint32_t anchor;
+    };
+    std::vector<Entry> byX_;
+};
+
 // The segment of path other that runs straight between two anchors of the
 // anchor's own path, one each way from it within a few anchors: the copy of
 // the segment the anchor (and those beside it) went into, when other draws
 // one. Its nearest point to the anchor, when within reach.
 std::optional<Touch> TwinSegment(const document::Document& document, const AnchorRef& anchor,
-                                 uint32_t other, double reach, double tolerance) {
+                                 uint32_t other, const AnchorsByX& anchors, double reach,
+                                 double tolerance) {
     constexpr int kMostAnchors = 8;  // looked at each way
     const auto at = [&](const AnchorRef& r) { return document.art[r.art].segments[r.segment].p; };
     std::vector<RealPoint> ways[2];
@@ -343,17 +377,32 @@ std::optional<Touch> TwinSegment(const document::Document& document, const Ancho
                            [&](const RealPoint& q) { return Within(p, q, tolerance); });
     };
     const document::Art& art = document.art[other];
+    const auto n = static_cast<uint32_t>(art.segments.size());
+    // The segments that start or end on an anchor near those of the way:
+    // the only ones that can run between them.
+    std::vector<uint32_t> near;
+    for (const auto& way : ways)
+        for (const RealPoint& q : way) anchors.Near(art, q, tolerance, near);
+    std::vector<uint32_t> candidates;
+    for (const uint32_t j : near) {
+        candidates.push_back(j);
+        candidates.push_back(j == 0 ? n - 1 : j - 1);
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     const Vec p = AsVec(at(anchor));
     std::optional<Touch> best;
-    for (uint32_t k = 0; k < SegmentCount(art); ++k) {
+    for (const uint32_t k : candidates) {
+        if (k >= SegmentCount(art)) continue;
         const RealPoint& start = art.segments[k].p;
-        const RealPoint& end = art.segments[k + 1 == art.segments.size() ? 0 : k + 1].p;
+        const RealPoint& end = art.segments[k + 1 == n ? 0 : k + 1].p;
         if (!((among(start, ways[0]) && among(end, ways[1])) ||
               (among(start, ways[1]) && among(end, ways[0]))))
             continue;
-        const Nearest n = NearestOn(SegmentOf(art, k), p);
-        if (!(n.distance <= reach) || (best && best->nearest.distance <= n.distance)) continue;
-        best = Touch{anchor, other, k, n};
+        const Nearest nearest = NearestOn(SegmentOf(art, k), p);
+        if (!(nearest.distance <= reach) || (best && best->nearest.distance <= nearest.distance))
+            continue;
+        best = Touch{anchor, other, k, nearest};
     }
     return best;
 }
@@ -467,6 +516,7 @@ void Classify(const document::Document& document, const TopologyOptions& options
     const double tolerance = options.tolerance;
     const double reach = tolerance * kNearMissFactor;
     const TouchIndex index(document, touches);
+    std::unordered_map<uint32_t, AnchorsByX> byX;  // paths looked in for a segment's copy
     for (const Touch& touch : touches) {
         if (touch.atAnchor) continue;
         const double distance = touch.nearest.distance;
@@ -490,8 +540,11 @@ void Classify(const document::Document& document, const TopologyOptions& options
             } else if (options.join && later) {
                 // The copy of that segment need not be the path's nearest
                 // segment: beside a wedge, the wedge's own lies nearer.
-                const std::optional<Touch> twin =
-                    TwinSegment(document, touch.anchor, touch.art, reach, tolerance);
+                auto indexed = byX.find(touch.art);
+                if (indexed == byX.end())
+                    indexed = byX.emplace(touch.art, AnchorsByX(document.art[touch.art])).first;
+                const std::optional<Touch> twin = TwinSegment(
+                    document, touch.anchor, touch.art, indexed->second, reach, tolerance);
                 if (twin && twin->nearest.distance > tolerance) {
                     ++topology.drawnTwice;
                     Join(document, *twin, tolerance, true, topology, round);
