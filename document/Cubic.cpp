@@ -39,6 +39,15 @@ constexpr int kLengthSteps = 16;
 
 double Distance(Vec a, Vec b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
+bool AtMost(Vec a, Vec b, double limit) {
+    const double dx = a.x - b.x, dy = a.y - b.y;
+    const double squared = dx * dx + dy * dy, most = limit * limit;
+    // Squares too small to be told apart (subnormal) go to Distance too.
+    if (limit >= 0.0 && most > 1e-300 && squared < most * (1.0 - 1e-9)) return true;
+    if (squared > most * (1.0 + 1e-9)) return false;
+    return Distance(a, b) <= limit;
+}
+
 Vec PointAt(const Cubic& c, double t) {
     if (c.line) return Lerp(c.p0, c.p3, t);
     const Vec a = Lerp(c.p0, c.c1, t), b = Lerp(c.c1, c.c2, t), d = Lerp(c.c2, c.p3, t);
@@ -108,7 +117,7 @@ Nearest NearestOn(const Cubic& c, Vec a) {
 
 bool SameCourse(const Cubic& a, const Cubic& b, double distance) {
     for (const double t : {0.25, 0.5, 0.75})
-        if (!(Distance(PointAt(a, t), PointAt(b, t)) <= distance)) return false;
+        if (!AtMost(PointAt(a, t), PointAt(b, t), distance)) return false;
     return true;
 }
 

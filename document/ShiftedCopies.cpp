@@ -50,11 +50,11 @@ Cubic Toward(const document::Art& art, uint32_t s, int way) {
 // Whether two segments take the same step from where each starts: handles
 // and end alike within the tolerance.
 bool SameStep(const Cubic& e, const Cubic& f, double tolerance) {
-    const auto off = [](Vec p, Vec from, Vec q, Vec qFrom) {
-        return Distance({p.x - from.x, p.y - from.y}, {q.x - qFrom.x, q.y - qFrom.y});
+    const auto off = [&](Vec p, Vec from, Vec q, Vec qFrom) {
+        return AtMost({p.x - from.x, p.y - from.y}, {q.x - qFrom.x, q.y - qFrom.y}, tolerance);
     };
-    return off(e.p3, e.p0, f.p3, f.p0) <= tolerance && off(e.c1, e.p0, f.c1, f.p0) <= tolerance &&
-           off(e.c2, e.p0, f.c2, f.p0) <= tolerance;
+    return off(e.p3, e.p0, f.p3, f.p0) && off(e.c1, e.p0, f.c1, f.p0) &&
+           off(e.c2, e.p0, f.c2, f.p0);
 }
 
 // Drops the steps from a pair one of whose anchors has an anchor of the
@@ -106,13 +106,12 @@ ShiftedCopies FindShiftedCopies(const document::Document& document, double toler
         for (const int way : {1, -1}) {
             const std::optional<uint32_t> nextB = Along(q, pair.b.segment, way);
             if (!nextB) continue;
-            const double nextApart = Distance(at(pair.a.art, *nextA), at(pair.b.art, *nextB));
-            if (!(nextApart <= width)) continue;
+            if (!AtMost(at(pair.a.art, *nextA), at(pair.b.art, *nextB), width)) continue;
             // The step between the anchors first: most pairs fail there,
             // without building the segments.
             const Vec a0 = at(pair.a.art, pair.a.segment), a1 = at(pair.a.art, *nextA);
             const Vec b0 = at(pair.b.art, pair.b.segment), b1 = at(pair.b.art, *nextB);
-            if (!(Distance({a1.x - a0.x, a1.y - a0.y}, {b1.x - b0.x, b1.y - b0.y}) <= tolerance))
+            if (!AtMost({a1.x - a0.x, a1.y - a0.y}, {b1.x - b0.x, b1.y - b0.y}, tolerance))
                 continue;
             if (!SameStep(Toward(p, pair.a.segment, 1), Toward(q, pair.b.segment, way), tolerance))
                 continue;

@@ -267,13 +267,63 @@ std::optional<AnchorRef> NextApart(const document::Document& document, const Anc
     return n;
 }
 
+// A path's segments sorted by the least x of their handles' box, so that
+// those that can pass near a point are found without walking the whole path
+// (coastlines run to thousands of segments).
+class SegmentsByX {
+public:
+    explicit SegmentsByX(const document::Art& art) {
+        const std::size_t count = SegmentCount(art);
+        byX_.reserve(count);
+        for (uint32_t k = 0; k < count; ++k) {
+            const PathSegment& from = art.segments[k];
+            const PathSegment& to = art.segments[k + 1 == art.segments.size() ? 0 : k + 1];
+            const float low = std::min({from.p.h, from.out.h, to.in.h, to.p.h});
+            const float high = std::max({from.p.h, from.out.h, to.in.h, to.p.h});
+            // A box that is not a number makes every look walk the path.
+            const double width = static_cast<double>(high) - low;
+            if (!(width <= widest_)) widest_ = std::isfinite(width) ? width : INFINITY;
+            byX_.push_back({std::isnan(low) ? -INFINITY : low, k});  // sortable
+        }
+        std::sort(byX_.begin(), byX_.end(),
+                  [](const Entry& a, const Entry& b) { return a.low < b.low; });
+    }
+
+    // Calls look(k) for every segment k whose box reaches within distance
+    // of x (and maybe some more); stops where look returns true.
+    template <class Look>
+    bool Any(double x, double distance, Look look) const {
+        // A little further back than the widest box reaches, for rounding.
+        double from = x - distance - widest_;
+        from -= 1e-9 * (std::fabs(from) + widest_ + 1.0);
+        auto e = std::isfinite(from) ? std::lower_bound(byX_.begin(), byX_.end(), from,
+                                                        [](const Entry& entry, double v) {
+                                                            return entry.low < v;
+                                                        })
+                                     : byX_.begin();
+        for (; e != byX_.end() && !(e->low > x + distance); ++e)
+            if (look(e->segment)) return true;
+        return false;
+    }
+
+private:
+    struct Entry {
+        float low;
+        uint32_t segment;
+    };
+    std::vector<Entry> byX_;
+    double widest_ = 0.0;
+};
+
 // Whether the anchor's own path, on a segment that does not end at its
 // position, passes within distance of it: the path is narrow there itself.
-bool PassesItself(const document::Document& document, const AnchorRef& ref, double distance) {
+// segments, when given, indexes the anchor's path.
+bool PassesItself(const document::Document& document, const AnchorRef& ref, double distance,
+                  const SegmentsByX* segments = nullptr) {
     const document::Art& art = document.art[ref.art];
     const RealPoint at = art.segments[ref.segment].p;
     const Vec p = AsVec(at);
-    for (std::size_t k = 0; k < SegmentCount(art); ++k) {
+    const auto passes = [&](std::size_t k) {
         const PathSegment& from = art.segments[k];
         const PathSegment& to = art.segments[k + 1 == art.segments.size() ? 0 : k + 1];
         // Most segments lie plainly further off than their handles reach.
@@ -281,10 +331,13 @@ bool PassesItself(const document::Document& document, const AnchorRef& ref, doub
             const double a = from.p.*axis, b = from.out.*axis, c = to.in.*axis, d = to.p.*axis;
             return std::min({a, b, c, d}) > v + distance || std::max({a, b, c, d}) < v - distance;
         };
-        if (far(&RealPoint::h, p.x) || far(&RealPoint::v, p.y)) continue;
-        if (SamePlace(from.p, at) || SamePlace(to.p, at)) continue;
-        if (NearestOn(SegmentOf(art, k), p).distance <= distance) return true;
-    }
+        if (far(&RealPoint::h, p.x) || far(&RealPoint::v, p.y)) return false;
+        if (SamePlace(from.p, at) || SamePlace(to.p, at)) return false;
+        return NearestOn(SegmentOf(art, k), p).distance <= distance;
+    };
+    if (segments != nullptr) return segments->Any(p.x, distance, passes);
+    for (std::size_t k = 0; k < SegmentCount(art); ++k)
+        if (passes(k)) return true;
     return false;
 }
 
@@ -329,7 +382,9 @@ class AnchorsByX {
 public:
     explicit AnchorsByX(const document::Art& art) {
         byX_.reserve(art.segments.size());
-        for (uint32_t k = 0; k < art.segments.size(); ++k) byX_.push_back({art.segments[k].p.h, k});
+        // An anchor not at a finite place is within no tolerance of any.
+        for (uint32_t k = 0; k < art.segments.size(); ++k)
+            if (std::isfinite(art.segments[k].p.h)) byX_.push_back({art.segments[k].p.h, k});
         std::sort(byX_.begin(), byX_.end(), [](const Entry& a, const Entry& b) {
             return a.h < b.h || (a.h == b.h && a.anchor < b.anchor);
         });
@@ -517,6 +572,16 @@ void Classify(const document::Document& document, const TopologyOptions& options
     const double reach = tolerance * kNearMissFactor;
     const TouchIndex index(document, touches);
     std::unordered_map<uint32_t, AnchorsByX> byX;  // paths looked in for a segment's copy
+    // Paths looked along for a narrow place; short ones are walked instead.
+    std::unordered_map<uint32_t, SegmentsByX> ownSegments;
+    const auto IndexOf = [&](std::unordered_map<uint32_t, SegmentsByX>& built,
+                             uint32_t art) -> const SegmentsByX* {
+        constexpr std::size_t kWalked = 64;  // segments
+        if (SegmentCount(document.art[art]) <= kWalked) return nullptr;
+        auto found = built.find(art);
+        if (found == built.end()) found = built.emplace(art, SegmentsByX(document.art[art])).first;
+        return &found->second;
+    };
     for (const Touch& touch : touches) {
         if (touch.atAnchor) continue;
         const double distance = touch.nearest.distance;
@@ -534,7 +599,8 @@ void Classify(const document::Document& document, const TopologyOptions& options
             if (options.join && ((later && BetweenItsEnds(document, touch, reach, tolerance)) ||
                                  (Distance(touch.nearest.point, c.p0) > reach &&
                                   Distance(touch.nearest.point, c.p3) > reach &&
-                                  !PassesItself(document, touch.anchor, reach)))) {
+                                  !PassesItself(document, touch.anchor, reach,
+                                                IndexOf(ownSegments, touch.anchor.art))))) {
                 ++topology.drawnTwice;
                 Join(document, touch, tolerance, true, topology, round);
             } else if (options.join && later) {
@@ -580,9 +646,11 @@ void Classify(const document::Document& document, const TopologyOptions& options
 // Inserts the round's anchors into the segments they lie on (one new anchor
 // for contacts within the tolerance of each other on one segment), keeps
 // what the topology holds numbered, and welds. Returns the anchors inserted
-// or moved: where new contacts can be.
+// or moved: where new contacts can be. current, when given, holds the
+// joints of the document as it is (reused where the round inserts nothing).
 std::vector<AnchorRef> InsertAndWeld(document::Document& document, double tolerance,
-                                     Topology& topology, Round& round) {
+                                     Topology& topology, Round& round,
+                                     const std::vector<Joint>* current = nullptr) {
     std::vector<std::vector<Cut>> cuts(document.art.size());
     std::vector<std::vector<std::size_t>> cutOf(document.art.size());  // each pending's cut
     for (uint32_t a = 0; a < document.art.size(); ++a) {
@@ -632,7 +700,10 @@ std::vector<AnchorRef> InsertAndWeld(document::Document& document, double tolera
         for (const uint32_t added : reindex[a].cut) fresh.push_back({a, added});
         topology.inserted += cuts[a].size();
     }
-    std::vector<Joint> joints = FindJoints(document, tolerance);
+    const bool cut = std::any_of(cuts.begin(), cuts.end(),
+                                 [](const std::vector<Cut>& list) { return !list.empty(); });
+    std::vector<Joint> joints =
+        current != nullptr && !cut ? *current : FindJoints(document, tolerance);
     joints.insert(joints.end(), round.extra.begin(), round.extra.end());
     const std::size_t inserted = fresh.size();
     topology.welded += Weld(document, joints, &fresh);
@@ -686,6 +757,26 @@ std::vector<Joint> Folds(const document::Document& document, const std::vector<J
         if (art.closed && n > 1 && near(art.segments[n - 1].p, art.segments[0].p))
             mayFold[first[a] + n - 1] = mayFold[first[a]] = true;
     }
+    // The paths each anchor has a joint with: path b reaches W at one of
+    // its anchors, so W has a joint with b (most candidates fail there).
+    std::vector<uint32_t> joinedFrom(first.back() + 1, 0), joinedWith(2 * joints.size());
+    for (const Joint& joint : joints) {
+        ++joinedFrom[first[joint.a.art] + joint.a.segment + 1];
+        ++joinedFrom[first[joint.b.art] + joint.b.segment + 1];
+    }
+    for (std::size_t i = 1; i < joinedFrom.size(); ++i) joinedFrom[i] += joinedFrom[i - 1];
+    {
+        std::vector<uint32_t> fill(joinedFrom.begin(), joinedFrom.end() - 1);
+        for (const Joint& joint : joints) {
+            joinedWith[fill[first[joint.a.art] + joint.a.segment]++] = joint.b.art;
+            joinedWith[fill[first[joint.b.art] + joint.b.segment]++] = joint.a.art;
+        }
+    }
+    const auto joinedTo = [&](const AnchorRef& ref, uint32_t other) {
+        const uint32_t n = first[ref.art] + ref.segment;
+        return std::find(joinedWith.begin() + joinedFrom[n], joinedWith.begin() + joinedFrom[n + 1],
+                         other) != joinedWith.begin() + joinedFrom[n + 1];
+    };
     std::vector<Joint> folds;
     for (const Joint& joint : joints) {
         for (const auto& [a, b] : {std::pair(joint.a, joint.b), std::pair(joint.b, joint.a)}) {
@@ -693,16 +784,16 @@ std::vector<Joint> Folds(const document::Document& document, const std::vector<J
             const RealPoint x = at(a);
             for (const int toY : {-1, 1}) {
                 // Path a: W, X, .., Y one way or the other.
-                const std::optional<AnchorRef> afterX = next(a, toY);
-                if (!afterX || !(Distance(AsVec(x), AsVec(at(*afterX))) <= reach)) continue;
                 const std::optional<AnchorRef> w = next(a, -toY);
-                if (!w) continue;
+                if (!w || !joinedTo(*w, b.art)) continue;
+                const std::optional<AnchorRef> afterX = next(a, toY);
+                if (!afterX || !AtMost(AsVec(x), AsVec(at(*afterX)), reach)) continue;
                 // Path b: X, .., Y, W, alike from X while within reach of it.
                 for (const int step : {-1, 1}) {
                     std::optional<AnchorRef> ya = a, yb = b;
                     for (int k = 0; k < kLongestRun; ++k) {
                         ya = k == 0 ? afterX : next(*ya, toY);
-                        if (!ya || !(Distance(AsVec(x), AsVec(at(*ya))) <= reach) ||
+                        if (!ya || !AtMost(AsVec(x), AsVec(at(*ya)), reach) ||
                             SamePlace(at(*w), at(*ya)))
                             break;
                         yb = next(*yb, step);
@@ -756,7 +847,7 @@ void JoinTouches(document::Document& document, const TopologyOptions& options,
         Round folds(document.art.size());
         folds.extra = Folds(document, joints, tolerance, tolerance * kNearMissFactor);
         if (folds.Empty()) return;
-        InsertAndWeld(document, tolerance, topology, folds);
+        InsertAndWeld(document, tolerance, topology, folds, &joints);
         joints = FindJoints(document, tolerance);
     };
     weldFolds();
@@ -922,7 +1013,7 @@ TopologyCheck CheckTopology(const document::Document& after, const Topology& top
         }
         bool kept = true;
         for (const double t : {0.0, 0.25, 0.5, 0.75, 1.0})
-            kept = kept && Distance(PointAt(a, t), PointAt(b, t)) <= tolerance;
+            kept = kept && AtMost(PointAt(a, t), PointAt(b, t), tolerance);
         if (kept) continue;
         ++check.sharedOpened;
         const Vec middle = PointAt(a, 0.5);

@@ -321,12 +321,28 @@ float LargestMove(const document::Document& before, const document::Document& af
     return largest;
 }
 
+// art with anchors added along its closing segment (each region's far left
+// side) where it lies more than 8.5 from the border (beyond where a run
+// brings it near): the same drawing, a path long enough that the pass looks
+// along it through an index.
+document::Art Lengthened(const document::Art& art) {
+    document::Art longer = art;
+    const RealPoint from = art.segments.back().p, to = art.segments.front().p;
+    for (int i = 1; i < 1000; ++i) {
+        const float t = static_cast<float>(i) / 1000.0f;
+        const RealPoint p{from.h + (to.h - from.h) * t, from.v + (to.v - from.v) * t};
+        if (std::abs(p.v) > 8.5f) longer.segments.push_back(Corner(p.h, p.v));
+    }
+    return longer;
+}
+
 TEST(Topology, PathsThatDisagreeAlongABorderAreMadeOneWhereARunWouldOpenThem) {
+    for (const bool lengthened : {false, true})
     for (const Disagreement& c : kDisagreements) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + (lengthened ? ", lengthened" : ""));
         document::Document document;
-        document.art.push_back(Polygon(c.above));
-        document.art.push_back(Polygon(c.below));
+        document.art.push_back(lengthened ? Lengthened(Polygon(c.above)) : Polygon(c.above));
+        document.art.push_back(lengthened ? Lengthened(Polygon(c.below)) : Polygon(c.below));
         const document::Document before = document;
         const document::Topology topology = document::PrepareTopology(document, Joining());
         if (!c.joined) {
@@ -355,6 +371,26 @@ TEST(Topology, PathsThatDisagreeAlongABorderAreMadeOneWhereARunWouldOpenThem) {
             }
             EXPECT_TRUE(drawn) << "lower segment " << k;
         }
+    }
+}
+
+// A narrow spike of the upper region into the lower one, both drawing its
+// sides alike: the anchor halfway down its left side lies 0.05 from the
+// right side, far from that side's ends, but so does its own path's right
+// side, so nothing is joined across (that would pinch the spike).
+TEST(Topology, ANarrowSpikeBothRegionsDrawIsLeftAsDrawn) {
+    for (const bool lengthened : {false, true}) {
+        SCOPED_TRACE(lengthened ? "lengthened" : "short");
+        const document::Art upper = Polygon(
+            {{0, 0}, {4.95f, 0}, {4.975f, -2.5f}, {5, -5}, {5.05f, 0}, {10, 0}, {10, 10}, {0, 10}});
+        const document::Art lower = Polygon({{0, -10}, {10, -10}, {10, 0}, {5.05f, 0}, {5, -5},
+                                             {4.975f, -2.5f}, {4.95f, 0}, {0, 0}});
+        document::Document document;
+        document.art.push_back(lengthened ? Lengthened(upper) : upper);
+        document.art.push_back(lengthened ? Lengthened(lower) : lower);
+        const document::Document before = document;
+        document::PrepareTopology(document, Joining());
+        EXPECT_TRUE(SameDocument(document, before));
     }
 }
 

@@ -75,5 +75,8 @@ double LengthOf(const Cubic& c);
 std::vector<double> EqualLengthCuts(const Cubic& c, std::size_t pieces);
 
 double Distance(Vec a, Vec b);
+// Whether Distance(a, b) <= limit, told by the squares where they are plainly
+// inside or outside (hypot is slow), by Distance itself near the limit.
+bool AtMost(Vec a, Vec b, double limit);
 
 }  // namespace document
