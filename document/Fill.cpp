@@ -1,14 +1,22 @@
 #include "document/Fill.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace document {
 
-bool InsideFill(const document::Document& document, uint32_t art, Vec p) {
-    bool inside = false;
-    const auto cross = [&](Vec a, Vec b) {
-        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y))
-            inside = !inside;
-    };
-    const uint32_t start = art - document.art[art].subpath;
+namespace {
+
+// The first piece of the shape art is a piece of.
+uint32_t ShapeOf(const document::Document& document, uint32_t art) {
+    return art - document.art[art].subpath;
+}
+
+// Calls edge(a, b) for every edge the even-odd rule counts over the shape
+// that starts at start: each segment (a curve by eight chords), and an open
+// piece's closing line.
+template <class Edge>
+void ForEachEdge(const document::Document& document, uint32_t start, Edge edge) {
     for (uint32_t a = start; a < document.art.size(); ++a) {
         const document::Art& piece = document.art[a];
         if (a > start && piece.subpath != a - start) break;
@@ -17,12 +25,64 @@ bool InsideFill(const document::Document& document, uint32_t art, Vec p) {
             Vec last = c.p0;
             for (int i = 1; i <= (c.line ? 1 : 8); ++i) {
                 const Vec next = c.line ? c.p3 : PointAt(c, i / 8.0);
-                cross(last, next);
+                edge(last, next);
                 last = next;
             }
         }
         if (!piece.closed && piece.segments.size() > 1)
-            cross(AsVec(piece.segments.back().p), AsVec(piece.segments.front().p));
+            edge(AsVec(piece.segments.back().p), AsVec(piece.segments.front().p));
+    }
+}
+
+// Whether the edge from a to b crosses the ray from p to the right.
+bool Crosses(Vec a, Vec b, Vec p) {
+    return (a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
+}
+
+}  // namespace
+
+bool InsideFill(const document::Document& document, uint32_t art, Vec p) {
+    bool inside = false;
+    ForEachEdge(document, ShapeOf(document, art), [&](Vec a, Vec b) {
+        if (Crosses(a, b, p)) inside = !inside;
+    });
+    return inside;
+}
+
+std::vector<bool> InsideFills(const document::Document& document,
+                              const std::vector<FillQuery>& queries) {
+    std::vector<bool> inside(queries.size(), false);
+    // The queries by shape, and within a shape by y; one not at a finite
+    // height crosses no edge.
+    std::vector<uint32_t> order;
+    order.reserve(queries.size());
+    for (uint32_t q = 0; q < queries.size(); ++q)
+        if (std::isfinite(queries[q].point.y)) order.push_back(q);
+    const auto shape = [&](uint32_t q) { return ShapeOf(document, queries[q].art); };
+    std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+        const uint32_t sx = shape(x), sy = shape(y);
+        return sx != sy ? sx < sy : queries[x].point.y < queries[y].point.y;
+    });
+    std::vector<double> heights;
+    for (std::size_t begin = 0, end = 0; begin < order.size(); begin = end) {
+        const uint32_t start = shape(order[begin]);
+        end = begin;
+        heights.clear();
+        while (end < order.size() && shape(order[end]) == start)
+            heights.push_back(queries[order[end++]].point.y);
+        // An edge crosses the rays of the queries at heights in
+        // [lower end, upper end): found by binary search, not by walking
+        // the shape once for each.
+        ForEachEdge(document, start, [&](Vec a, Vec b) {
+            const double low = std::min(a.y, b.y), high = std::max(a.y, b.y);
+            if (!(low < high)) return;  // level, or not a number: crosses none
+            const auto first = std::lower_bound(heights.begin(), heights.end(), low);
+            const auto last = std::lower_bound(first, heights.end(), high);
+            for (auto h = first; h != last; ++h) {
+                const uint32_t q = order[begin + static_cast<std::size_t>(h - heights.begin())];
+                if (Crosses(a, b, queries[q].point)) inside[q] = !inside[q];
+            }
+        });
     }
     return inside;
 }

@@ -140,6 +140,7 @@ ShiftedCopies FindShiftedCopies(const document::Document& document, double toler
     };
     std::vector<Row> rows;
     std::vector<Joint> rowPairs;
+    std::vector<FillQuery> fills;  // each row's middle in each of its paths
     std::vector<bool> seen(steps.size(), false);
     std::vector<std::size_t> row;
     const auto take = [&](std::size_t first) {
@@ -172,9 +173,8 @@ ShiftedCopies FindShiftedCopies(const document::Document& document, double toler
             at(across->b.art, across->b.segment), at(across->b.art, across->nextB)};
         const Vec middle{(corners[0].x + corners[1].x + corners[2].x + corners[3].x) / 4,
                          (corners[0].y + corners[1].y + corners[2].y + corners[3].y) / 4};
-        if (!InsideFill(document, across->a.art, middle) ||
-            !InsideFill(document, across->b.art, middle))
-            return;
+        fills.push_back({across->a.art, middle});
+        fills.push_back({across->b.art, middle});
         rows.push_back({widest, rowPairs.size(), row.size() + 1});
         for (const std::size_t i : row) rowPairs.push_back({steps[i].a, steps[i].b});
         const Step& last = steps[row.back()];
@@ -185,6 +185,12 @@ ShiftedCopies FindShiftedCopies(const document::Document& document, double toler
     // What is left runs in rings: a whole path drawn twice.
     for (std::size_t i = 0; i < steps.size(); ++i)
         if (!seen[i]) take(i);
+    // Rows whose middle is not inside both paths lie across a gap.
+    const std::vector<bool> inside = InsideFills(document, fills);
+    std::size_t kept = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (inside[2 * r] && inside[2 * r + 1]) rows[kept++] = rows[r];
+    rows.resize(kept);
     // An anchor pairs with one counterpart on each other path: where rows
     // disagree, the row whose copies lie nearest wins.
     std::stable_sort(rows.begin(), rows.end(),

@@ -415,34 +415,32 @@ private:
 // one. Its nearest point to the anchor, when within reach.
 std::optional<Touch> TwinSegment(const document::Document& document, const AnchorRef& anchor,
                                  uint32_t other, const AnchorsByX& anchors, double reach,
-                                 double tolerance) {
+                                 double tolerance, std::vector<uint32_t>& scratch) {
     constexpr int kMostAnchors = 8;  // looked at each way
     const auto at = [&](const AnchorRef& r) { return document.art[r.art].segments[r.segment].p; };
-    std::vector<RealPoint> ways[2];
+    RealPoint ways[2][kMostAnchors];
+    int count[2] = {0, 0};
     for (const int way : {0, 1}) {
         std::optional<AnchorRef> step = anchor;
-        for (int k = 0; k < kMostAnchors; ++k) {
+        while (count[way] < kMostAnchors) {
             step = NextElsewhere(document, *step, way == 0 ? -1 : 1);
             if (!step) break;
-            ways[way].push_back(at(*step));
+            ways[way][count[way]++] = at(*step);
         }
     }
-    const auto among = [&](const RealPoint& p, const std::vector<RealPoint>& list) {
-        return std::any_of(list.begin(), list.end(),
+    const auto among = [&](const RealPoint& p, int way) {
+        return std::any_of(ways[way], ways[way] + count[way],
                            [&](const RealPoint& q) { return Within(p, q, tolerance); });
     };
     const document::Art& art = document.art[other];
     const auto n = static_cast<uint32_t>(art.segments.size());
-    // The segments that start or end on an anchor near those of the way:
-    // the only ones that can run between them.
-    std::vector<uint32_t> near;
-    for (const auto& way : ways)
-        for (const RealPoint& q : way) anchors.Near(art, q, tolerance, near);
-    std::vector<uint32_t> candidates;
-    for (const uint32_t j : near) {
-        candidates.push_back(j);
-        candidates.push_back(j == 0 ? n - 1 : j - 1);
-    }
+    // The segments with an end on an anchor near one way's: the only ones
+    // that can run between the two ways.
+    std::vector<uint32_t>& candidates = scratch;
+    candidates.clear();
+    for (int i = 0; i < count[0]; ++i) anchors.Near(art, ways[0][i], tolerance, candidates);
+    for (std::size_t i = 0, near = candidates.size(); i < near; ++i)
+        candidates.push_back(candidates[i] == 0 ? n - 1 : candidates[i] - 1);
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     const Vec p = AsVec(at(anchor));
@@ -451,9 +449,7 @@ std::optional<Touch> TwinSegment(const document::Document& document, const Ancho
         if (k >= SegmentCount(art)) continue;
         const RealPoint& start = art.segments[k].p;
         const RealPoint& end = art.segments[k + 1 == n ? 0 : k + 1].p;
-        if (!((among(start, ways[0]) && among(end, ways[1])) ||
-              (among(start, ways[1]) && among(end, ways[0]))))
-            continue;
+        if (!((among(start, 0) && among(end, 1)) || (among(start, 1) && among(end, 0)))) continue;
         const Nearest nearest = NearestOn(SegmentOf(art, k), p);
         if (!(nearest.distance <= reach) || (best && best->nearest.distance <= nearest.distance))
             continue;
@@ -572,6 +568,7 @@ void Classify(const document::Document& document, const TopologyOptions& options
     const double reach = tolerance * kNearMissFactor;
     const TouchIndex index(document, touches);
     std::unordered_map<uint32_t, AnchorsByX> byX;  // paths looked in for a segment's copy
+    std::vector<uint32_t> scratch;                   // its segments looked at
     // Paths looked along for a narrow place; short ones are walked instead.
     std::unordered_map<uint32_t, SegmentsByX> ownSegments;
     const auto IndexOf = [&](std::unordered_map<uint32_t, SegmentsByX>& built,
@@ -610,7 +607,7 @@ void Classify(const document::Document& document, const TopologyOptions& options
                 if (indexed == byX.end())
                     indexed = byX.emplace(touch.art, AnchorsByX(document.art[touch.art])).first;
                 const std::optional<Touch> twin = TwinSegment(
-                    document, touch.anchor, touch.art, indexed->second, reach, tolerance);
+                    document, touch.anchor, touch.art, indexed->second, reach, tolerance, scratch);
                 if (twin && twin->nearest.distance > tolerance) {
                     ++topology.drawnTwice;
                     Join(document, *twin, tolerance, true, topology, round);
@@ -731,9 +728,6 @@ std::vector<Joint> Folds(const document::Document& document, const std::vector<J
     const auto at = [&](const AnchorRef& ref) {
         return document.art[ref.art].segments[ref.segment].p;
     };
-    const auto next = [&](const AnchorRef& ref, int step) {
-        return NextApart(document, ref, step, tolerance);
-    };
     // Which anchors have a neighbour on their path within reach (or at their
     // position, which the walk below steps past): only those can be X. Most
     // joints of a map are not, and are passed over without the walk. The
@@ -741,6 +735,20 @@ std::vector<Joint> Folds(const document::Document& document, const std::vector<J
     std::vector<uint32_t> first(document.art.size() + 1, 0);
     for (std::size_t a = 0; a < document.art.size(); ++a)
         first[a + 1] = first[a] + static_cast<uint32_t>(document.art[a].segments.size());
+    // Each anchor's next apart either way, kept once found: the walks below
+    // pass the anchors along a border many times.
+    constexpr uint32_t kUnknown = UINT32_MAX, kNone = UINT32_MAX - 1;
+    std::vector<uint32_t> known[2] = {std::vector<uint32_t>(first.back(), kUnknown),
+                                      std::vector<uint32_t>(first.back(), kUnknown)};
+    const auto next = [&](const AnchorRef& ref, int step) -> std::optional<AnchorRef> {
+        uint32_t& slot = known[step > 0 ? 1 : 0][first[ref.art] + ref.segment];
+        if (slot == kUnknown) {
+            const std::optional<AnchorRef> found = NextApart(document, ref, step, tolerance);
+            slot = found ? found->segment : kNone;
+        }
+        if (slot == kNone) return std::nullopt;
+        return AnchorRef{ref.art, slot};
+    };
     std::vector<bool> mayFold(first.back(), false);
     const double limit = reach * reach * (1.0 + 1e-9);
     const auto near = [&](const RealPoint& p, const RealPoint& q) {

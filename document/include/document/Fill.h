@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "document/Cubic.h"
 #include "document/Document.h"
@@ -12,5 +13,15 @@ namespace document {
 // subpaths of its shape), by the even-odd rule over their segments (curves
 // by eight chords each; an open piece closed by a line, as a fill closes it).
 bool InsideFill(const document::Document& document, uint32_t art, Vec p);
+
+struct FillQuery {
+    uint32_t art;
+    Vec point;
+};
+
+// InsideFill for each query, in one walk over each shape asked about: for
+// many points on long paths.
+std::vector<bool> InsideFills(const document::Document& document,
+                              const std::vector<FillQuery>& queries);
 
 }  // namespace document
