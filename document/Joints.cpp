@@ -1,9 +1,11 @@
 #include "document/Joints.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -65,20 +67,26 @@ std::vector<Joint> JointsInCells(const document::Document& document, double tole
     };
     // Within a cell a path's anchors lie together (document order): where
     // each one's run of its path ends, so that anchors of one path, which
-    // crowd a cell along a detailed coast, are stepped over, not paired.
-    std::vector<uint32_t> pathEnd(n);
-    for (std::size_t i = n; i-- > 0;) {
-        const bool sameNext = i + 1 < n && entries[i + 1].x == entries[i].x &&
-                              entries[i + 1].y == entries[i].y &&
-                              entries[i + 1].ref.art == entries[i].ref.art;
-        pathEnd[i] = sameNext ? pathEnd[i + 1] : static_cast<uint32_t>(i + 1);
+    // crowd the wide cells of pairs apart along a detailed coast, are
+    // stepped over, not paired. Cells as narrow as a joint's tolerance
+    // rarely hold two anchors of a path, and go without.
+    std::vector<uint32_t> pathEnd;
+    if (beyond >= 0.0) {
+        pathEnd.resize(n);
+        for (std::size_t i = n; i-- > 0;) {
+            const bool sameNext = i + 1 < n && entries[i + 1].x == entries[i].x &&
+                                  entries[i + 1].y == entries[i].y &&
+                                  entries[i + 1].ref.art == entries[i].ref.art;
+            pathEnd[i] = sameNext ? pathEnd[i + 1] : static_cast<uint32_t>(i + 1);
+        }
     }
+    const auto nextOther = [&](std::size_t i) { return pathEnd.empty() ? i + 1 : pathEnd[i]; };
     const auto across = [&](std::size_t begin, std::size_t end, std::size_t qBegin,
                             std::size_t qEnd) {
         for (std::size_t i = begin; i < end; ++i) {
             for (std::size_t j = qBegin; j < qEnd;) {
                 if (entries[j].ref.art == entries[i].ref.art) {
-                    j = pathEnd[j];
+                    j = nextOther(j);
                     continue;
                 }
                 pair(entries[i], entries[j]);
@@ -91,7 +99,7 @@ std::vector<Joint> JointsInCells(const document::Document& document, double tole
         end = runEnd(begin);
         const uint64_t x = entries[begin].x, y = entries[begin].y;
         for (std::size_t i = begin; i < end; ++i)
-            for (std::size_t j = pathEnd[i]; j < end; ++j) pair(entries[i], entries[j]);
+            for (std::size_t j = nextOther(i); j < end; ++j) pair(entries[i], entries[j]);
         if (end < n && entries[end].x == x && entries[end].y == y + 1)
             across(begin, end, end, runEnd(end));
         const auto before = [&](const Entry<Count>& e) {
@@ -100,6 +108,81 @@ std::vector<Joint> JointsInCells(const document::Document& document, double tole
         };
         while (next < n && before(entries[next])) ++next;
         for (std::size_t q = next; q < n && entries[q].x == x + 1 && entries[q].y <= y + 1;) {
+            const std::size_t qEnd = runEnd(q);
+            across(begin, end, q, qEnd);
+            q = qEnd;
+        }
+    }
+    return joints;
+}
+
+// JointsInCells (without beyond) where each anchor's cell and its place in
+// document order fit one 64-bit key together: the keys alone are sorted,
+// by cell (the places below are in order already), and the anchors read
+// from flat lists. The same joints in the same order, for less memory
+// moved; none where the keys do not fit.
+std::optional<std::vector<Joint>> PackedJoints(const document::Document& document,
+                                               double tolerance, double width, int64_t minX,
+                                               int64_t minY, uint64_t spanX, uint64_t spanY,
+                                               std::size_t count) {
+    // A margin row below the last keeps each column's cell y + 1 in it, and
+    // the next column's y - 1 of row 0 in the margin.
+    const uint64_t rows = spanY + 2, columns = spanX + 1;
+    if (spanY > UINT64_MAX / 4 || columns > UINT64_MAX / 4 / rows) return std::nullopt;
+    const uint64_t cells = columns * rows;
+    const int placeBits = std::max(1, static_cast<int>(std::bit_width(count)));
+    if (static_cast<int>(std::bit_width(cells)) + placeBits > 64) return std::nullopt;
+    std::vector<AnchorRef> refs;
+    std::vector<RealPoint> at;
+    std::vector<uint64_t> keys;
+    refs.reserve(count);
+    at.reserve(count);
+    keys.reserve(count);
+    for (uint32_t a = 0; a < document.art.size(); ++a) {
+        const Art& art = document.art[a];
+        if (art.type != kPathArt || !art.selected) continue;
+        for (uint32_t s = 0; s < art.segments.size(); ++s) {
+            const RealPoint& p = art.segments[s].p;
+            if (!std::isfinite(p.h) || !std::isfinite(p.v)) continue;
+            const auto x = static_cast<uint64_t>(CellOf(p.h, width) - minX);
+            const auto y = static_cast<uint64_t>(CellOf(p.v, width) - minY);
+            keys.push_back((x * rows + y) << placeBits | keys.size());
+            refs.push_back({a, s});
+            at.push_back(p);
+        }
+    }
+    SortByKey(
+        keys, [placeBits](uint64_t key) { return key >> placeBits; }, cells - 1);
+    const uint64_t placeMask = (uint64_t{1} << placeBits) - 1;
+    const std::size_t n = keys.size();
+    const auto cell = [&](std::size_t i) { return keys[i] >> placeBits; };
+    const auto place = [&](std::size_t i) { return static_cast<std::size_t>(keys[i] & placeMask); };
+    std::vector<Joint> joints;
+    joints.reserve(count);
+    const auto pair = [&](std::size_t i, std::size_t j) {
+        const std::size_t e = place(i), f = place(j);
+        if (refs[e].art == refs[f].art || !Within(at[e], at[f], tolerance)) return;
+        joints.push_back(e < f ? Joint{refs[e], refs[f]} : Joint{refs[f], refs[e]});
+    };
+    const auto runEnd = [&](std::size_t i) {
+        std::size_t end = i + 1;
+        while (end < n && cell(end) == cell(i)) ++end;
+        return end;
+    };
+    const auto across = [&](std::size_t begin, std::size_t end, std::size_t qBegin,
+                            std::size_t qEnd) {
+        for (std::size_t i = begin; i < end; ++i)
+            for (std::size_t j = qBegin; j < qEnd; ++j) pair(i, j);
+    };
+    std::size_t next = 0;  // the first key at or after the next column's y - 1
+    for (std::size_t begin = 0, end = 0; begin < n; begin = end) {
+        end = runEnd(begin);
+        const uint64_t c = cell(begin);
+        for (std::size_t i = begin; i < end; ++i)
+            for (std::size_t j = i + 1; j < end; ++j) pair(i, j);
+        if (end < n && cell(end) == c + 1) across(begin, end, end, runEnd(end));
+        while (next < n && cell(next) < c + rows - 1) ++next;
+        for (std::size_t q = next; q < n && cell(q) <= c + rows + 1;) {
             const std::size_t qEnd = runEnd(q);
             across(begin, end, q, qEnd);
             q = qEnd;
@@ -153,6 +236,11 @@ std::vector<Joint> PairsWithin(const document::Document& document, double tolera
     const int64_t minX = CellOf(minH, width), minY = CellOf(minV, width);
     const auto spanX = static_cast<uint64_t>(CellOf(maxH, width) - minX);
     const auto spanY = static_cast<uint64_t>(CellOf(maxV, width) - minY);
+    if (beyond < 0.0) {
+        std::optional<std::vector<Joint>> packed =
+            PackedJoints(document, tolerance, width, minX, minY, spanX, spanY, count);
+        if (packed) return std::move(*packed);
+    }
     // Cells counted in 32 bits where they fit: less to sort.
     if (spanX < UINT32_MAX && spanY < UINT32_MAX)
         return JointsInCells<uint32_t>(document, tolerance, beyond, width, minX, minY, spanX, spanY,

@@ -101,6 +101,20 @@ public:
         return at(x, y) || at(x + 1, y) || at(x, y + 1) || at(x + 1, y + 1);
     }
 
+    // Whether a piece in a cell from (fromX, fromY) to (toX, toY) can be
+    // kept: false only where none is. Spans of many cells are not looked
+    // through (their pieces are looked at one by one).
+    bool KeepsAny(int64_t fromX, int64_t fromY, int64_t toX, int64_t toY) const {
+        constexpr int64_t kMostAcross = 6;  // cells
+        if (marked_.empty() || !(toX >= fromX && toX - fromX <= kMostAcross) ||
+            !(toY >= fromY && toY - fromY <= kMostAcross))
+            return true;
+        for (int64_t x = fromX; x <= toX; ++x)
+            for (int64_t y = fromY; y <= toY; ++y)
+                if (Keeps(x, y)) return true;
+        return false;
+    }
+
 private:
     int64_t minX_ = 0, minY_ = 0;
     uint64_t columns_ = 0, rows_ = 0;
@@ -200,6 +214,10 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
             const Cubic c = SegmentOf(art, k);
             if (!Finite(c)) continue;
             const Box box = BoxOf(c, reach);
+            // Its pieces' cells lie within its box's.
+            if (!needed.KeepsAny(CellOf(box.left, width), CellOf(box.top, width),
+                                 CellOf(box.right, width), CellOf(box.bottom, width)))
+                continue;
             if (fits(box)) {
                 add(box, box, a, k);
                 continue;
@@ -216,11 +234,17 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
             for (const Box& pieceBox : boxes) add(pieceBox, box, a, k);
         }
     }
-    // Each piece's segment, in the pieces' order by cell.
+    // Each piece's segment and its path, in the pieces' order by cell: an
+    // anchor passes over its own path's (most of what lies near it along a
+    // detailed coast) without reading the segment.
+    struct Sorted {
+        uint32_t segment, art;
+    };
     std::vector<uint32_t> place;
     const CellTable cells(entries, place);
-    const std::unique_ptr<uint32_t[]> sorted(new uint32_t[entries.size()]);
-    for (std::size_t i = 0; i < segmentOf.size(); ++i) sorted[place[i]] = segmentOf[i];
+    const std::unique_ptr<Sorted[]> sorted(new Sorted[entries.size()]);
+    for (std::size_t i = 0; i < segmentOf.size(); ++i)
+        sorted[place[i]] = {segmentOf[i], segments[segmentOf[i]].art};
     std::vector<Touch> touches;
     std::vector<Touch> nearest;    // one anchor's, one a path
     std::vector<uint32_t> joined;  // paths with an anchor within the tolerance of it
@@ -237,11 +261,12 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
                                    std::pair(cx, cy - 1), std::pair(cx, cy)}) {
             const auto [begin, end] = cells.Of(x, y);
             for (std::size_t e = begin; e < end; ++e) {
+                if (sorted[e].art == a) continue;
                 // A segment's pieces in one cell lie next to each other
                 // (the sort keeps their order): measured once there.
-                if (e > begin && sorted[e - 1] == sorted[e]) continue;
-                const Candidate& candidate = segments[sorted[e]];
-                if (candidate.art == a || !candidate.Holds(at)) continue;
+                if (e > begin && sorted[e - 1].segment == sorted[e].segment) continue;
+                const Candidate& candidate = segments[sorted[e].segment];
+                if (!candidate.Holds(at)) continue;
                 // On one of that path's anchors: a joint, which FindJoints finds.
                 if (Within(at, candidate.start, tolerance) || Within(at, candidate.end, tolerance)) {
                     joined.push_back(candidate.art);
