@@ -89,6 +89,9 @@ public:
         }
     }
 
+    // Whether some cells are left out: else every piece is kept.
+    bool Marks() const { return !marked_.empty(); }
+
     bool Keeps(int64_t cellX, int64_t cellY) const {
         if (marked_.empty()) return true;
         const auto x = static_cast<uint64_t>(cellX - minX_),
@@ -215,7 +218,8 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
             if (!Finite(c)) continue;
             const Box box = BoxOf(c, reach);
             // Its pieces' cells lie within its box's.
-            if (!needed.KeepsAny(CellOf(box.left, width), CellOf(box.top, width),
+            if (needed.Marks() &&
+                !needed.KeepsAny(CellOf(box.left, width), CellOf(box.top, width),
                                  CellOf(box.right, width), CellOf(box.bottom, width)))
                 continue;
             if (fits(box)) {
@@ -236,15 +240,22 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
     }
     // Each piece's segment and its path, in the pieces' order by cell: an
     // anchor passes over its own path's (most of what lies near it along a
-    // detailed coast) without reading the segment.
+    // detailed coast) without reading the segment, in one step, as a
+    // path's pieces lie together in a cell (the sort keeps document order).
     struct Sorted {
         uint32_t segment, art;
+        uint32_t past;  // the next piece of another path, in any cell
     };
     std::vector<uint32_t> place;
     const CellTable cells(entries, place);
     const std::unique_ptr<Sorted[]> sorted(new Sorted[entries.size()]);
     for (std::size_t i = 0; i < segmentOf.size(); ++i)
-        sorted[place[i]] = {segmentOf[i], segments[segmentOf[i]].art};
+        sorted[place[i]] = {segmentOf[i], segments[segmentOf[i]].art, 0};
+    for (std::size_t e = entries.size(); e-- > 0;) {
+        sorted[e].past = e + 1 < entries.size() && sorted[e + 1].art == sorted[e].art
+                             ? sorted[e + 1].past
+                             : static_cast<uint32_t>(e + 1);
+    }
     std::vector<Touch> touches;
     std::vector<Touch> nearest;    // one anchor's, one a path
     std::vector<uint32_t> joined;  // paths with an anchor within the tolerance of it
@@ -261,7 +272,10 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
                                    std::pair(cx, cy - 1), std::pair(cx, cy)}) {
             const auto [begin, end] = cells.Of(x, y);
             for (std::size_t e = begin; e < end; ++e) {
-                if (sorted[e].art == a) continue;
+                if (sorted[e].art == a) {
+                    e = std::min<std::size_t>(sorted[e].past, end) - 1;
+                    continue;
+                }
                 // A segment's pieces in one cell lie next to each other
                 // (the sort keeps their order): measured once there.
                 if (e > begin && sorted[e - 1].segment == sorted[e].segment) continue;
