@@ -18,13 +18,17 @@ demo: build
 
 # Figures: the hot paths (Google Benchmark, with ratios), the whole run on
 # a mosaic of a million anchors, and the topology pass against the rest of a
-# run on a map of 10^5 anchors. CPU time and medians of repeated runs, so a
-# busy machine skews less.
+# run on a map of 10^5 anchors and on the public test maps. CPU time and
+# medians of repeated runs, so a busy machine skews less.
 bench: build
 	build/release/bin/pelvaro_bench --benchmark_counters_tabular=true \
 	  --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 	build/release/bin/pelvaro_run_bench --anchors 1000000
 	build/release/bin/pelvaro_topology_bench --anchors 100000
+	@# The same on real maps, where the public test maps sit beside the clone.
+	@for map in ../shared/maps/*.svg; do \
+	  if [ -f "$$map" ]; then build/release/bin/pelvaro_topology_bench --map "$$map"; fi; \
+	done
 
 # The Inkscape extension, with the tool and the plug-in module it runs, into
 # the user's extension folder: Extensions > tovi plug-ins > Pelvaro.
