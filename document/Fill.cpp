@@ -7,11 +7,6 @@ namespace document {
 
 namespace {
 
-// The first piece of the shape art is a piece of.
-uint32_t ShapeOf(const document::Document& document, uint32_t art) {
-    return art - document.art[art].subpath;
-}
-
 // Calls edge(a, b) for every edge the even-odd rule counts over the shape
 // that starts at start: each segment (a curve by eight chords), and an open
 // piece's closing line.

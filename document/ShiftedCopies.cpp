@@ -99,6 +99,9 @@ ShiftedCopies FindShiftedCopies(const document::Document& document, double toler
     // already).
     std::vector<Step> steps;
     for (const Joint& pair : FindPairsApart(document, tolerance, width)) {
+        // Pieces of one shape are one region, not copies of a border: two
+        // small islands of one country can step alike by chance.
+        if (ShapeOf(document, pair.a.art) == ShapeOf(document, pair.b.art)) continue;
         const document::Art& p = document.art[pair.a.art];
         const document::Art& q = document.art[pair.b.art];
         const std::optional<uint32_t> nextA = Along(p, pair.a.segment, 1);

@@ -145,6 +145,9 @@ std::vector<Touch> FindSlivers(const document::Document& document, const std::ve
     // the other course when the two overlap and lie at most width apart.
     std::vector<Touch> found;
     const auto sliver = [&](const Course& e, const Course& f) {
+        // Pieces of one shape cannot overlap as two regions do (the fill
+        // tells nothing between them).
+        if (ShapeOf(document, e.art) == ShapeOf(document, f.art)) return false;
         found.clear();
         double widest = 0.0;
         const Touch* apex = nullptr;
@@ -226,6 +229,7 @@ std::size_t UnifyCurves(document::Document& document, double reach, double width
     std::stable_sort(all.begin(), all.end(), byEnds);
     // Halfway between the two courses: inside both paths where they overlap.
     const auto overlap = [&](uint32_t e, const Cubic& a, uint32_t f, const Cubic& b) {
+        if (ShapeOf(document, e) == ShapeOf(document, f)) return false;  // one region
         const Vec p = PointAt(a, 0.5), q = PointAt(b, 0.5);
         const Vec middle{(p.x + q.x) / 2, (p.y + q.y) / 2};
         return InsideFill(document, e, middle) && InsideFill(document, f, middle);

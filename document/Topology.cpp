@@ -24,7 +24,8 @@ namespace {
 // Near misses, and borders drawn twice, reach this many tolerances.
 constexpr double kNearMissFactor = 10.0;
 // Slivers where two paths overlap are made one course up to this many
-// tolerances wide.
+// tolerances wide, or as wide as the run moves anchors apart where that is
+// more.
 constexpr double kSliverFactor = 50.0;
 // Rounds of joining at most: each finds what the one before inserted.
 constexpr int kRounds = 4;
@@ -860,7 +861,8 @@ void JoinTouches(document::Document& document, const TopologyOptions& options,
     };
     weldFolds();
     Round slivers(document.art.size());
-    for (const Touch& touch : FindSlivers(document, joints, tolerance * kSliverFactor)) {
+    const double sliverWidth = std::max(tolerance * kSliverFactor, options.runMoves);
+    for (const Touch& touch : FindSlivers(document, joints, sliverWidth)) {
         ++topology.sliverAnchors;
         Join(document, touch, tolerance, true, topology, slivers);
     }

@@ -150,6 +150,7 @@ const JobReport& Job::Run(const LoadedPlugin& plugin, const FilterOptions& optio
     pass.tolerance = options.jointTolerance;
     pass.join = options.weld;
     pass.subdivide = options.subdivide;
+    pass.runMoves = options.params.moveRange;
     document::Topology topology = document::PrepareTopology(document, pass);
     joints.joints = topology.joints.size();
     joints.moved = topology.welded;

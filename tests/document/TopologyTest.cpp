@@ -394,6 +394,32 @@ TEST(Topology, ANarrowSpikeBothRegionsDrawIsLeftAsDrawn) {
     }
 }
 
+// The lower border bulges 2 into the upper region between the two joints:
+// an overlap wider than fifty tolerances, left as drawn, unless the run
+// moves anchors further apart than that, which could turn it into a gap.
+TEST(Topology, AnOverlapIsMadeOneCourseUpToHowFarTheRunMovesAnchorsApart) {
+    for (const double runMoves : {0.0, 1.5, 3.0}) {
+        SCOPED_TRACE(runMoves);
+        document::Document document;
+        document.art.push_back(Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+        document.art.push_back(Polygon({{0, 0}, {5, 2}, {10, 0}, {10, -10}, {0, -10}}));
+        const document::Document before = document;
+        document::TopologyOptions options = Joining();
+        options.runMoves = runMoves;
+        const document::Topology topology = document::PrepareTopology(document, options);
+        if (runMoves < 2.0) {
+            EXPECT_TRUE(SameDocument(document, before));
+            continue;
+        }
+        EXPECT_GT(topology.sliverAnchors, 0u);
+        EXPECT_TRUE(AnchorsShared(document.art[0], document.art[1], -1, 11));
+        // The bulge is gone: the two draw one course along y = 0.
+        for (const document::Art& art : document.art)
+            for (const PathSegment& segment : art.segments)
+                EXPECT_FALSE(segment.p.v > 0.5f && segment.p.v < 3.0f) << segment.p.h;
+    }
+}
+
 // Three regions at (10, 0): the middle one draws the lower one's border and,
 // from its end, its border with the upper one back at an acute angle, its
 // first anchor 0.1 beside the lower border, 0.2 from its end. That anchor
@@ -469,6 +495,37 @@ TEST(Topology, AWedgeTwoAnchorsDeepIsTakenIntoBothCopiesOfTheBorder) {
         EXPECT_TRUE(drawn) << "segment " << k << " from " << segment.p0.x << "," << segment.p0.y;
     }
     EXPECT_GE(along, 1u);
+}
+
+// Two small islands of one country, 0.35 apart, in a lake of another that
+// draws them as holes (coordinates of a public world map, less 571, 496):
+// the islands step alike by chance, but pieces of one shape are one region,
+// so neither is taken for a shifted copy of the other, and each island and
+// its hole still draw one outline.
+TEST(Topology, IslandsOfOneShapeAreNotShiftedCopiesOfEachOther) {
+    const std::vector<RealPoint> first = {{1.117f, 0.664f}, {1.061f, 0.815f}, {0.945f, 0.813f},
+                                          {0.836f, 0.679f}, {0.871f, 0.575f}, {0.976f, 0.543f},
+                                          {1.068f, 0.582f}};
+    const std::vector<RealPoint> second = {
+        {1.335f, 0.940f}, {1.236f, 0.963f}, {1.174f, 0.912f}, {1.189f, 0.760f},
+        {1.224f, 0.650f}, {1.322f, 0.633f}, {1.390f, 0.662f}, {1.437f, 0.712f},
+        {1.438f, 0.793f}, {1.409f, 0.876f}};
+    document::Document document;
+    document.art.push_back(Polygon(first));
+    document.art.push_back(Polygon(second));
+    document.art[1].subpath = 1;
+    document.art.push_back(Polygon({{-5, -5}, {5, -5}, {5, 5}, {-5, 5}}));
+    for (const auto* island : {&second, &first}) {  // holes drawn the other way round
+        document.art.push_back(Polygon({island->rbegin(), island->rend()}));
+        document.art.back().subpath = static_cast<uint32_t>(document.art.size() - 3);
+    }
+    const document::Topology topology = document::PrepareTopology(document, Joining());
+    EXPECT_EQ(topology.shifted, 0u);
+    // Each island and its hole: the same anchors.
+    for (const auto& [island, hole] : {std::pair(0, 4), std::pair(1, 3)}) {
+        SCOPED_TRACE(island);
+        EXPECT_TRUE(AnchorsShared(document.art[island], document.art[hole], -1, 3));
+    }
 }
 
 // Two regions sharing an edge drawn in opposite directions.

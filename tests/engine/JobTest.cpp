@@ -105,6 +105,26 @@ TEST(Job, ABorderDrawnTwiceSideBySideIsNamedAndTheWeldMovesItOntoTheOtherCopy) {
     }
 }
 
+// Two squares sharing a border that the lower one bulges 2 into the upper
+// one: an overlap, which the weld makes one course only where the run's
+// range could turn it into a gap.
+const char* const kBulgingPair = R"({"art": [
+  {"segments": [{"p": [0, 0]}, {"p": [10, 0]}, {"p": [10, 10]}, {"p": [0, 10]}]},
+  {"segments": [{"p": [0, 0]}, {"p": [5, 2]}, {"p": [10, 0]}, {"p": [10, -10]},
+                {"p": [0, -10]}]}]})";
+
+TEST(Job, TheWeldJoinsOverlapsAsWideAsTheRunsRange) {
+    for (const float range : {1.0f, 6.0f}) {
+        SCOPED_TRACE(range);
+        engine::FilterOptions options = Options(true);
+        options.params.moveRange = range;
+        const engine::JobResult result =
+            engine::RunJob(kBulgingPair, "bulge.json", std::nullopt, std::nullopt, {},
+                           testing_support::EnginePlugin(), options);
+        EXPECT_EQ(result.report.joints.slivers > 0, range > 2.0f) << result.report.Lines("run");
+    }
+}
+
 TEST(Job, FormatsComeFromTheNameThenTheContentAndTheOutputMayDiffer) {
     const std::string json =
         testing_support::ReadFile(std::string(PELVARO_FIXTURES) + "/small-mosaic.json");

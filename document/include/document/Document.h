@@ -27,6 +27,12 @@ struct Document {
     std::vector<Art> art;
 };
 
+// The first piece of the shape that art is a piece of: pieces of one shape
+// are one region, never two regions that meet.
+inline uint32_t ShapeOf(const Document& document, uint32_t art) {
+    return art - document.art[art].subpath;
+}
+
 // An anchor at p with both handles on it: a corner, as straight outlines have.
 inline PathSegment Corner(RealPoint p) {
     PathSegment segment{};

@@ -20,6 +20,11 @@ struct TopologyOptions {
     // without it the document is left as it is (but for subdivide).
     bool join = false;
     double subdivide = 0.0;  // cut segments longer than this into equal pieces; 0: none
+    // How far apart the run can move two anchors (its move range): where
+    // two paths overlap along courses up to that far apart, the run could
+    // turn the overlap into a gap, so such slivers are made one course
+    // (at least fifty tolerances wide in any case).
+    double runMoves = 0.0;
 };
 
 // An anchor within the tolerance of another selected path's segment, away
