@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <tuple>
 #include <utility>
@@ -124,16 +126,27 @@ private:
     std::vector<uint8_t> marked_;
 };
 
+// The float after f towards +infinity (f not a number nor +infinity), as
+// std::nextafter gives it, by its bits: the library call is slow.
+float NextUp(float f) {
+    if (f == 0.0f) return std::numeric_limits<float>::denorm_min();
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    bits = f > 0.0f ? bits + 1 : bits - 1;  // a negative one's size shrinks
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
 // The least float at or above d, and the greatest at or below it: a float
 // lies inside [d, e] exactly when it lies inside [FloatUp(d), FloatDown(e)].
 float FloatUp(double d) {
     const auto f = static_cast<float>(d);
-    return static_cast<double>(f) < d ? std::nextafter(f, INFINITY) : f;
+    return static_cast<double>(f) < d ? NextUp(f) : f;
 }
 
 float FloatDown(double d) {
     const auto f = static_cast<float>(d);
-    return static_cast<double>(f) > d ? std::nextafter(f, -INFINITY) : f;
+    return static_cast<double>(f) > d ? -NextUp(-f) : f;
 }
 
 // What an anchor measures a segment by. Anchors are floats, so the
@@ -217,15 +230,16 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
             const Cubic c = SegmentOf(art, k);
             if (!Finite(c)) continue;
             const Box box = BoxOf(c, reach);
-            // Its pieces' cells lie within its box's.
-            if (needed.Marks() &&
-                !needed.KeepsAny(CellOf(box.left, width), CellOf(box.top, width),
-                                 CellOf(box.right, width), CellOf(box.bottom, width)))
-                continue;
             if (fits(box)) {
                 add(box, box, a, k);
                 continue;
             }
+            // Not cut into pieces where none would be kept: their cells lie
+            // within its box's.
+            if (needed.Marks() &&
+                !needed.KeepsAny(CellOf(box.left, width), CellOf(box.top, width),
+                                 CellOf(box.right, width), CellOf(box.bottom, width)))
+                continue;
             // A curve's pieces of equal parameter need not be equally long:
             // halved until each fits.
             double n = std::clamp(std::ceil(HullLength(c) / piece), 2.0, 65536.0);
