@@ -119,17 +119,21 @@ void SortByKey(std::vector<Entry>& entries, Key key, uint64_t largest) {
 
 // Sorts entries (each with int64_t cell members x and y, never negative) by
 // cell, x then y, keeping their order within a cell. Where the columns are
-// fewer than about twice the entries, by counting into columns, then each
-// column by y (the few long ones, a line of the map along y, by a stable
-// sort); else where both counts fit one 64-bit key (always, but for cells
-// spread over the whole float range) one sort by that key does; else a
-// stable radix sort, 12 bits a pass, by y, then by x.
+// fewer than about twice the entries but hold 16 or fewer on average, by
+// counting into columns, then each column by y (the few long ones, a line of
+// the map along y, by a stable sort); else where both counts fit one 64-bit
+// key (always, but for cells spread over the whole float range) one sort by
+// that key does; else a stable radix sort, 12 bits a pass, by y, then by x.
 template <class Entry>
 void SortByCell(std::vector<Entry>& entries, uint64_t largestX, uint64_t largestY) {
     const auto x = [](const Entry& e) { return static_cast<uint64_t>(e.x); };
     const auto y = [](const Entry& e) { return static_cast<uint64_t>(e.y); };
     const std::size_t n = entries.size();
-    if (n > 1 && n < UINT32_MAX && largestX < std::max<uint64_t>(uint64_t{1} << 12, 2 * n)) {
+    // Columns that hold many entries each (cells wide against the map) sort
+    // faster by the one key below.
+    const bool shortColumns = largestX + 1 >= n / 16;
+    if (n > 1 && n < UINT32_MAX && largestX < std::max<uint64_t>(uint64_t{1} << 12, 2 * n) &&
+        shortColumns) {
         // start[c + 1] counts column c, then is where it begins, then where it ends.
         std::vector<uint32_t> start(static_cast<std::size_t>(largestX) + 2, 0);
         for (const Entry& e : entries) ++start[static_cast<std::size_t>(x(e)) + 1];
