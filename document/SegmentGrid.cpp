@@ -88,7 +88,31 @@ public:
             }
             marked_[static_cast<std::size_t>(static_cast<uint64_t>(x) * rows +
                                              static_cast<uint64_t>(y))] = 1;
+            points_.push_back(p);
         }
+        std::sort(points_.begin(), points_.end(),
+                  [](const RealPoint& u, const RealPoint& v) { return u.h < v.h; });
+    }
+
+    // Whether a piece of a segment inside box can be kept: false only where
+    // none can, as no anchor looked at lies near (a marked cell is at most
+    // one past a piece's, a piece's box may round a cell past box, and
+    // cells are width wide: three widths each way cover that).
+    bool MayKeep(const Box& box, double width) const {
+        if (marked_.empty()) return true;
+        const double left = box.left - 3.0 * width, right = box.right + 3.0 * width;
+        const double top = box.top - 3.0 * width, bottom = box.bottom + 3.0 * width;
+        // Pieces at the table's edges are kept whatever is marked.
+        if (!(left < box.left && box.right < right && top < box.top && box.bottom < bottom) ||
+            CellOf(box.left, width) - minX_ < 2 || CellOf(box.top, width) - minY_ < 2 ||
+            static_cast<uint64_t>(CellOf(box.right, width) - minX_) + 3 >= columns_ ||
+            static_cast<uint64_t>(CellOf(box.bottom, width) - minY_) + 3 >= rows_)
+            return true;
+        auto p = std::lower_bound(points_.begin(), points_.end(), left,
+                                  [](const RealPoint& point, double h) { return point.h < h; });
+        for (; p != points_.end() && !(p->h > right); ++p)
+            if (p->v >= top && p->v <= bottom) return true;
+        return false;
     }
 
     // Whether some cells are left out: else every piece is kept.
@@ -124,6 +148,7 @@ private:
     int64_t minX_ = 0, minY_ = 0;
     uint64_t columns_ = 0, rows_ = 0;
     std::vector<uint8_t> marked_;
+    std::vector<RealPoint> points_;  // the anchors looked at, by x
 };
 
 // The float after f towards +infinity (f not a number nor +infinity), as
@@ -171,6 +196,14 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
     std::size_t measured = 0;
     double extents = 0.0;  // summed, for the cell width
     Box extent{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    const auto join = [](const Box& u, const Box& v) {
+        return Box{std::min(u.left, v.left), std::min(u.top, v.top), std::max(u.right, v.right),
+                   std::max(u.bottom, v.bottom)};
+    };
+    // Each path's, so that a later round passes over paths far from its
+    // anchors whole.
+    std::vector<Box> pathExtent(only != nullptr ? document.art.size() : 0,
+                                Box{INFINITY, INFINITY, -INFINITY, -INFINITY});
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         const document::Art& art = document.art[a];
         if (!Selected(art)) continue;
@@ -180,8 +213,8 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
             if (!Finite(c)) continue;
             const Box box = BoxOf(c, reach);
             extents += std::max(box.right - box.left, box.bottom - box.top) - 2.0 * reach;
-            extent = {std::min(extent.left, box.left), std::min(extent.top, box.top),
-                      std::max(extent.right, box.right), std::max(extent.bottom, box.bottom)};
+            extent = join(extent, box);
+            if (!pathExtent.empty()) pathExtent[a] = join(pathExtent[a], box);
             ++measured;
         }
     }
@@ -225,6 +258,7 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         const document::Art& art = document.art[a];
         if (!Selected(art)) continue;
+        if (!pathExtent.empty() && !needed.MayKeep(pathExtent[a], width)) continue;
         const std::size_t count = SegmentCount(art);
         for (uint32_t k = 0; k < count; ++k) {
             const Cubic c = SegmentOf(art, k);
