@@ -15,6 +15,20 @@ namespace document {
 
 namespace {
 
+// Calls visit(art, segment, p) for each anchor p of the selected paths at a
+// finite place, in document order: the anchors joints are found among.
+template <class Visit>
+void ForEachAnchor(const document::Document& document, Visit visit) {
+    for (uint32_t a = 0; a < document.art.size(); ++a) {
+        const Art& art = document.art[a];
+        if (art.type != kPathArt || !art.selected) continue;
+        for (uint32_t s = 0; s < art.segments.size(); ++s) {
+            const RealPoint& p = art.segments[s].p;
+            if (std::isfinite(p.h) && std::isfinite(p.v)) visit(a, s, p);
+        }
+    }
+}
+
 // An anchor in its cell, counted from the least cell (so never negative).
 template <class Count>
 struct Entry {
@@ -36,16 +50,10 @@ std::vector<Joint> JointsInCells(const document::Document& document, double tole
                                  uint64_t spanX, uint64_t spanY, std::size_t count) {
     std::vector<Entry<Count>> entries;
     entries.reserve(count);
-    for (uint32_t a = 0; a < document.art.size(); ++a) {
-        const Art& art = document.art[a];
-        if (art.type != kPathArt || !art.selected) continue;
-        for (uint32_t s = 0; s < art.segments.size(); ++s) {
-            const RealPoint& p = art.segments[s].p;
-            if (!std::isfinite(p.h) || !std::isfinite(p.v)) continue;
-            entries.push_back({static_cast<Count>(CellOf(p.h, width) - minX),
-                               static_cast<Count>(CellOf(p.v, width) - minY), p, {a, s}});
-        }
-    }
+    ForEachAnchor(document, [&](uint32_t a, uint32_t s, const RealPoint& p) {
+        entries.push_back({static_cast<Count>(CellOf(p.h, width) - minX),
+                           static_cast<Count>(CellOf(p.v, width) - minY), p, {a, s}});
+    });
     SortByCell(entries, spanX, spanY);
     // Room for a joint an anchor, which a map of shared corners comes near;
     // pages never written cost nothing. Pairs apart are few.
@@ -138,19 +146,13 @@ std::optional<std::vector<Joint>> PackedJoints(const document::Document& documen
     refs.reserve(count);
     at.reserve(count);
     keys.reserve(count);
-    for (uint32_t a = 0; a < document.art.size(); ++a) {
-        const Art& art = document.art[a];
-        if (art.type != kPathArt || !art.selected) continue;
-        for (uint32_t s = 0; s < art.segments.size(); ++s) {
-            const RealPoint& p = art.segments[s].p;
-            if (!std::isfinite(p.h) || !std::isfinite(p.v)) continue;
-            const auto x = static_cast<uint64_t>(CellOf(p.h, width) - minX);
-            const auto y = static_cast<uint64_t>(CellOf(p.v, width) - minY);
-            keys.push_back((x * rows + y) << placeBits | keys.size());
-            refs.push_back({a, s});
-            at.push_back(p);
-        }
-    }
+    ForEachAnchor(document, [&](uint32_t a, uint32_t s, const RealPoint& p) {
+        const auto x = static_cast<uint64_t>(CellOf(p.h, width) - minX);
+        const auto y = static_cast<uint64_t>(CellOf(p.v, width) - minY);
+        keys.push_back((x * rows + y) << placeBits | keys.size());
+        refs.push_back({a, s});
+        at.push_back(p);
+    });
     SortByKey(
         keys, [placeBits](uint64_t key) { return key >> placeBits; }, cells - 1);
     const uint64_t placeMask = (uint64_t{1} << placeBits) - 1;
@@ -220,18 +222,13 @@ std::vector<Joint> PairsWithin(const document::Document& document, double tolera
     // with its coordinate).
     std::size_t count = 0;
     float minH = INFINITY, minV = INFINITY, maxH = -INFINITY, maxV = -INFINITY;
-    for (const document::Art& art : document.art) {
-        if (art.type != kPathArt || !art.selected) continue;
-        for (const PathSegment& segment : art.segments) {
-            const RealPoint& p = segment.p;
-            if (!std::isfinite(p.h) || !std::isfinite(p.v)) continue;
-            minH = std::min(minH, p.h);
-            maxH = std::max(maxH, p.h);
-            minV = std::min(minV, p.v);
-            maxV = std::max(maxV, p.v);
-            ++count;
-        }
-    }
+    ForEachAnchor(document, [&](uint32_t, uint32_t, const RealPoint& p) {
+        minH = std::min(minH, p.h);
+        maxH = std::max(maxH, p.h);
+        minV = std::min(minV, p.v);
+        maxV = std::max(maxV, p.v);
+        ++count;
+    });
     if (count == 0) return {};
     const int64_t minX = CellOf(minH, width), minY = CellOf(minV, width);
     const auto spanX = static_cast<uint64_t>(CellOf(maxH, width) - minX);
