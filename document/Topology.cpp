@@ -11,6 +11,7 @@
 
 #include "document/CellGrid.h"
 #include "document/Cubic.h"
+#include "document/Fill.h"
 #include "document/PathSplit.h"
 #include "document/PointKey.h"
 #include "document/SegmentGrid.h"
@@ -820,6 +821,66 @@ std::vector<Joint> Folds(const document::Document& document, const std::vector<J
     return folds;
 }
 
+// A segment to cut in the middle and the anchor whose place the cut takes.
+struct Detour {
+    AnchorRef anchor;
+    uint32_t art, segment;
+};
+
+// Where two paths draw one edge T-X the same way round and each comes to it
+// from, or goes on to, the third corner W of a triangle (one W, T, X; the
+// other T, X, W), both cover the triangle: a data error the run can turn
+// over into a gap where the triangle is thinner than width. The later path
+// gives it up: the edge of the triangle only it draws takes the opposite
+// corner in its middle, so that it runs along the other path's two edges
+// (one of them there and back, a spike of no width).
+std::vector<Detour> CoveredTwice(const document::Document& document,
+                                 const std::vector<Joint>& joints, double tolerance,
+                                 double width) {
+    const auto at = [&](const AnchorRef& ref) {
+        return document.art[ref.art].segments[ref.segment].p;
+    };
+    // The segment from an anchor one step the way given.
+    const auto segmentFrom = [&](const AnchorRef& ref, int way) {
+        const auto n = static_cast<uint32_t>(document.art[ref.art].segments.size());
+        return way > 0 ? ref.segment : (ref.segment == 0 ? n - 1 : ref.segment - 1);
+    };
+    std::vector<Detour> detours;
+    for (const Joint& joint : joints) {
+        for (const auto& [p, q] : {std::pair(joint.a, joint.b), std::pair(joint.b, joint.a)}) {
+            if (ShapeOf(document, p.art) == ShapeOf(document, q.art)) continue;
+            for (const int way : {1, -1}) {
+                // p's path: W, T, X; q's path: T, X, W (both the same way).
+                const std::optional<AnchorRef> x = NextApart(document, p, way, tolerance);
+                const std::optional<AnchorRef> w = NextApart(document, p, -way, tolerance);
+                const std::optional<AnchorRef> qx = NextApart(document, q, way, tolerance);
+                if (!x || !w || !qx || !SamePlace(at(*x), at(*qx))) continue;
+                const std::optional<AnchorRef> qw = NextApart(document, *qx, way, tolerance);
+                if (!qw || !SamePlace(at(*qw), at(*w))) continue;
+                const Vec wv = AsVec(at(*w)), tv = AsVec(at(p)), xv = AsVec(at(*x));
+                // Thin: its least height, twice its area over its longest side.
+                const double area2 =
+                    std::fabs((tv.x - wv.x) * (xv.y - wv.y) - (tv.y - wv.y) * (xv.x - wv.x));
+                const double longest =
+                    std::max({Distance(wv, tv), Distance(tv, xv), Distance(xv, wv)});
+                const double height = area2 / longest;
+                if (!(height <= width) || !(height > tolerance)) continue;
+                const Vec middle{(wv.x + tv.x + xv.x) / 3, (wv.y + tv.y + xv.y) / 3};
+                if (!InsideFill(document, p.art, middle) || !InsideFill(document, q.art, middle))
+                    continue;
+                // p's path gives up W-T (X goes in), or q's gives up X-W (T goes in).
+                const Detour detour = p.art > q.art ? Detour{*qx, w->art, segmentFrom(*w, way)}
+                                                    : Detour{p, qx->art, segmentFrom(*qx, way)};
+                if (std::none_of(detours.begin(), detours.end(), [&](const Detour& d) {
+                        return d.art == detour.art && d.segment == detour.segment;
+                    }))
+                    detours.push_back(detour);
+            }
+        }
+    }
+    return detours;
+}
+
 // Joins what meets within the tolerance, and borders drawn twice: rounds of
 // finding and joining, the later ones looking only around the anchors the
 // round before inserted or moved (an anchor inserted into one copy of a
@@ -872,6 +933,18 @@ void JoinTouches(document::Document& document, const TopologyOptions& options,
         // A sliver's course made one with its neighbour's can fold where
         // it meets a third path.
         weldFolds();
+    }
+    Round triangles(document.art.size());
+    for (const Detour& detour : CoveredTwice(document, joints, tolerance, sliverWidth)) {
+        ++topology.sliverAnchors;
+        const Vec middle = PointAt(SegmentOf(document.art[detour.art], detour.segment), 0.5);
+        topology.contacts.push_back({detour.anchor, detour.art, detour.segment, 1, false, true});
+        triangles.pending[detour.art].push_back(
+            {detour.segment, 0.5, middle, topology.contacts.size() - 1});
+    }
+    if (!triangles.Empty()) {
+        InsertAndWeld(document, tolerance, topology, triangles);
+        joints = FindJoints(document, tolerance);
     }
     topology.curvesMadeOne =
         UnifyCurves(document, tolerance * kNearMissFactor, tolerance * kSliverFactor);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/Cubic.h"
+#include "document/Fill.h"
 #include "document/Topology.h"
 
 namespace {
@@ -417,6 +418,39 @@ TEST(Topology, AnOverlapIsMadeOneCourseUpToHowFarTheRunMovesAnchorsApart) {
         for (const document::Art& art : document.art)
             for (const PathSegment& segment : art.segments)
                 EXPECT_FALSE(segment.p.v > 0.5f && segment.p.v < 3.0f) << segment.p.h;
+    }
+}
+
+// Two regions that both draw the edge T-X the same way round, one from W
+// (W, T, X) and the other on to W (T, X, W): both cover the triangle, which
+// a run can turn over into a gap. Where it is thin, the later region in
+// document order gives it up (its own edge of the triangle takes the
+// opposite corner in the middle); a wide one is left as drawn.
+TEST(Topology, ATriangleTwoRegionsBothCoverIsGivenUpByTheLaterWhereThin) {
+    for (const float scale : {1.0f, 5.0f}) {
+        for (const bool fromWFirst : {true, false}) {
+            SCOPED_TRACE(std::to_string(scale) + (fromWFirst ? ", W T X first" : ", T X W first"));
+            const RealPoint w{scale, 0}, t{-0.4f * scale, scale}, x{0, 0};
+            const document::Art fromW =
+                Polygon({w, t, x, {-3 * scale, -2 * scale}, {3 * scale, -2 * scale}});
+            const document::Art toW =
+                Polygon({t, x, w, {3 * scale, 3 * scale}, {-3 * scale, 3 * scale}});
+            document::Document document;
+            document.art = fromWFirst ? std::vector{fromW, toW} : std::vector{toW, fromW};
+            const document::Document before = document;
+            const Vec middle{(w.h + t.h + x.h) / 3.0, (w.v + t.v + x.v) / 3.0};
+            ASSERT_TRUE(document::InsideFill(document, 0, middle));
+            ASSERT_TRUE(document::InsideFill(document, 1, middle));
+            document::PrepareTopology(document, Joining());
+            if (scale > 1) {
+                EXPECT_TRUE(SameDocument(document, before));
+                continue;
+            }
+            EXPECT_TRUE(document::InsideFill(document, 0, middle));
+            EXPECT_FALSE(document::InsideFill(document, 1, middle));
+            EXPECT_EQ(document.art[0].segments.size(), before.art[0].segments.size());
+            EXPECT_EQ(document.art[1].segments.size(), before.art[1].segments.size() + 1);
+        }
     }
 }
 
