@@ -269,6 +269,39 @@ std::optional<AnchorRef> NextApart(const document::Document& document, const Anc
     return n;
 }
 
+// NextApart of each anchor either way, kept once found: walks along borders
+// pass the same anchors many times.
+class ApartSteps {
+public:
+    ApartSteps(const document::Document& document, double tolerance)
+        : document_(document), tolerance_(tolerance), first_(document.art.size() + 1, 0) {
+        for (std::size_t a = 0; a < document.art.size(); ++a)
+            first_[a + 1] = first_[a] + static_cast<uint32_t>(document.art[a].segments.size());
+        for (auto& way : known_) way.assign(first_.back(), kUnknown);
+    }
+
+    std::optional<AnchorRef> Next(const AnchorRef& ref, int step) {
+        uint32_t& slot = known_[step > 0 ? 1 : 0][first_[ref.art] + ref.segment];
+        if (slot == kUnknown) {
+            const std::optional<AnchorRef> found = NextApart(document_, ref, step, tolerance_);
+            slot = found ? found->segment : kNone;
+        }
+        if (slot == kNone) return std::nullopt;
+        return AnchorRef{ref.art, slot};
+    }
+
+    // Anchors numbered in document order, from 0.
+    uint32_t Number(const AnchorRef& ref) const { return first_[ref.art] + ref.segment; }
+    uint32_t Count() const { return first_.back(); }
+
+private:
+    static constexpr uint32_t kUnknown = UINT32_MAX, kNone = UINT32_MAX - 1;
+    const document::Document& document_;
+    double tolerance_;
+    std::vector<uint32_t> first_;
+    std::vector<uint32_t> known_[2];
+};
+
 // A path's segments sorted by the least x of their handles' box, so that
 // those that can pass near a point are found without walking the whole path
 // (coastlines run to thousands of segments).
@@ -734,63 +767,48 @@ std::vector<Joint> Folds(const document::Document& document, const std::vector<J
     // position, which the walk below steps past): only those can be X. Most
     // joints of a map are not, and are passed over without the walk. The
     // squares, widened a little, err only towards looking.
-    std::vector<uint32_t> first(document.art.size() + 1, 0);
-    for (std::size_t a = 0; a < document.art.size(); ++a)
-        first[a + 1] = first[a] + static_cast<uint32_t>(document.art[a].segments.size());
-    // Each anchor's next apart either way, kept once found: the walks below
-    // pass the anchors along a border many times.
-    constexpr uint32_t kUnknown = UINT32_MAX, kNone = UINT32_MAX - 1;
-    std::vector<uint32_t> known[2] = {std::vector<uint32_t>(first.back(), kUnknown),
-                                      std::vector<uint32_t>(first.back(), kUnknown)};
-    const auto next = [&](const AnchorRef& ref, int step) -> std::optional<AnchorRef> {
-        uint32_t& slot = known[step > 0 ? 1 : 0][first[ref.art] + ref.segment];
-        if (slot == kUnknown) {
-            const std::optional<AnchorRef> found = NextApart(document, ref, step, tolerance);
-            slot = found ? found->segment : kNone;
-        }
-        if (slot == kNone) return std::nullopt;
-        return AnchorRef{ref.art, slot};
-    };
-    std::vector<bool> mayFold(first.back(), false);
+    ApartSteps steps(document, tolerance);
+    const auto next = [&](const AnchorRef& ref, int step) { return steps.Next(ref, step); };
+    std::vector<bool> mayFold(steps.Count(), false);
     const double limit = reach * reach * (1.0 + 1e-9);
     const auto near = [&](const RealPoint& p, const RealPoint& q) {
         const double dx = static_cast<double>(p.h) - q.h, dy = static_cast<double>(p.v) - q.v;
         return !(dx * dx + dy * dy > limit);
     };
-    for (std::size_t a = 0; a < document.art.size(); ++a) {
+    for (uint32_t a = 0; a < document.art.size(); ++a) {
         const document::Art& art = document.art[a];
-        const std::size_t n = art.segments.size();
-        for (std::size_t s = 0; s + 1 < n; ++s) {
+        const auto n = static_cast<uint32_t>(art.segments.size());
+        for (uint32_t s = 0; s + 1 < n; ++s) {
             if (near(art.segments[s].p, art.segments[s + 1].p))
-                mayFold[first[a] + s] = mayFold[first[a] + s + 1] = true;
+                mayFold[steps.Number({a, s})] = mayFold[steps.Number({a, s + 1})] = true;
         }
         if (art.closed && n > 1 && near(art.segments[n - 1].p, art.segments[0].p))
-            mayFold[first[a] + n - 1] = mayFold[first[a]] = true;
+            mayFold[steps.Number({a, n - 1})] = mayFold[steps.Number({a, 0})] = true;
     }
     // The paths each anchor has a joint with: path b reaches W at one of
     // its anchors, so W has a joint with b (most candidates fail there).
-    std::vector<uint32_t> joinedFrom(first.back() + 1, 0), joinedWith(2 * joints.size());
+    std::vector<uint32_t> joinedFrom(steps.Count() + 1, 0), joinedWith(2 * joints.size());
     for (const Joint& joint : joints) {
-        ++joinedFrom[first[joint.a.art] + joint.a.segment + 1];
-        ++joinedFrom[first[joint.b.art] + joint.b.segment + 1];
+        ++joinedFrom[steps.Number(joint.a) + 1];
+        ++joinedFrom[steps.Number(joint.b) + 1];
     }
     for (std::size_t i = 1; i < joinedFrom.size(); ++i) joinedFrom[i] += joinedFrom[i - 1];
     {
         std::vector<uint32_t> fill(joinedFrom.begin(), joinedFrom.end() - 1);
         for (const Joint& joint : joints) {
-            joinedWith[fill[first[joint.a.art] + joint.a.segment]++] = joint.b.art;
-            joinedWith[fill[first[joint.b.art] + joint.b.segment]++] = joint.a.art;
+            joinedWith[fill[steps.Number(joint.a)]++] = joint.b.art;
+            joinedWith[fill[steps.Number(joint.b)]++] = joint.a.art;
         }
     }
     const auto joinedTo = [&](const AnchorRef& ref, uint32_t other) {
-        const uint32_t n = first[ref.art] + ref.segment;
+        const uint32_t n = steps.Number(ref);
         return std::find(joinedWith.begin() + joinedFrom[n], joinedWith.begin() + joinedFrom[n + 1],
                          other) != joinedWith.begin() + joinedFrom[n + 1];
     };
     std::vector<Joint> folds;
     for (const Joint& joint : joints) {
         for (const auto& [a, b] : {std::pair(joint.a, joint.b), std::pair(joint.b, joint.a)}) {
-            if (!mayFold[first[a.art] + a.segment]) continue;
+            if (!mayFold[steps.Number(a)]) continue;
             const RealPoint x = at(a);
             for (const int toY : {-1, 1}) {
                 // Path a: W, X, .., Y one way or the other.
@@ -845,18 +863,20 @@ std::vector<Detour> CoveredTwice(const document::Document& document,
         const auto n = static_cast<uint32_t>(document.art[ref.art].segments.size());
         return way > 0 ? ref.segment : (ref.segment == 0 ? n - 1 : ref.segment - 1);
     };
+    ApartSteps steps(document, tolerance);
     std::vector<Detour> detours;
     for (const Joint& joint : joints) {
         for (const auto& [p, q] : {std::pair(joint.a, joint.b), std::pair(joint.b, joint.a)}) {
             if (ShapeOf(document, p.art) == ShapeOf(document, q.art)) continue;
             for (const int way : {1, -1}) {
-                // p's path: W, T, X; q's path: T, X, W (both the same way).
-                const std::optional<AnchorRef> x = NextApart(document, p, way, tolerance);
-                const std::optional<AnchorRef> w = NextApart(document, p, -way, tolerance);
-                const std::optional<AnchorRef> qx = NextApart(document, q, way, tolerance);
-                if (!x || !w || !qx || !SamePlace(at(*x), at(*qx))) continue;
-                const std::optional<AnchorRef> qw = NextApart(document, *qx, way, tolerance);
-                if (!qw || !SamePlace(at(*qw), at(*w))) continue;
+                // p's path: W, T, X; q's path: T, X, W (both the same way). Along
+                // most borders the two run opposite ways, and the first test fails.
+                const std::optional<AnchorRef> x = steps.Next(p, way);
+                const std::optional<AnchorRef> qx = steps.Next(q, way);
+                if (!x || !qx || !SamePlace(at(*x), at(*qx))) continue;
+                const std::optional<AnchorRef> w = steps.Next(p, -way);
+                const std::optional<AnchorRef> qw = steps.Next(*qx, way);
+                if (!w || !qw || !SamePlace(at(*qw), at(*w))) continue;
                 const Vec wv = AsVec(at(*w)), tv = AsVec(at(p)), xv = AsVec(at(*x));
                 // Thin: its least height, twice its area over its longest side.
                 const double area2 =
