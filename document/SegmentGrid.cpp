@@ -249,7 +249,7 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
             const document::Art& art = document.art[a];
             segments.push_back({FloatUp(box.left), FloatUp(box.top), FloatDown(box.right),
                                 FloatDown(box.bottom), art.segments[k].p,
-                                art.segments[k + 1 == art.segments.size() ? 0 : k + 1].p, a, k});
+                                art.segments[SegmentEnd(art, k)].p, a, k});
         }
         entries.push_back({x, y, static_cast<uint32_t>(segmentOf.size())});
         segmentOf.push_back(static_cast<uint32_t>(segments.size() - 1));

@@ -44,7 +44,7 @@ std::optional<uint32_t> Along(const document::Art& art, uint32_t s, int way) {
 // The segment from anchor s to the next the way given, as it runs that way.
 Cubic Toward(const document::Art& art, uint32_t s, int way) {
     if (way > 0) return SegmentOf(art, s);
-    return Reversed(SegmentOf(art, s == 0 ? art.segments.size() - 1 : s - 1));
+    return Reversed(SegmentOf(art, SegmentFrom(art, s, way)));
 }
 
 // Whether two segments take the same step from where each starts: handles

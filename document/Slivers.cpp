@@ -201,7 +201,7 @@ std::size_t UnifyCurves(document::Document& document, double reach, double width
     const auto keyed = [&](uint32_t a, uint32_t k) {
         const document::Art& art = document.art[a];
         const uint64_t p = PointKey(art.segments[k].p);
-        const uint64_t q = PointKey(art.segments[k + 1 == art.segments.size() ? 0 : k + 1].p);
+        const uint64_t q = PointKey(art.segments[SegmentEnd(art, k)].p);
         return Keyed{std::min(p, q), std::max(p, q), a, k, q < p};
     };
     const auto byEnds = [](const Keyed& x, const Keyed& y) {
@@ -253,8 +253,7 @@ std::size_t UnifyCurves(document::Document& document, double reach, double width
             const Vec in = copy.reversed ? ref.c1 : ref.c2;
             document::Art& art = document.art[copy.art];
             PathSegment& start = art.segments[copy.segment];
-            PathSegment& stop =
-                art.segments[copy.segment + 1 == art.segments.size() ? 0 : copy.segment + 1];
+            PathSegment& stop = art.segments[SegmentEnd(art, copy.segment)];
             const RealPoint newOut{static_cast<float>(out.x), static_cast<float>(out.y)};
             const RealPoint newIn{static_cast<float>(in.x), static_cast<float>(in.y)};
             if (SamePlace(start.out, newOut) && SamePlace(stop.in, newIn)) continue;

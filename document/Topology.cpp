@@ -104,7 +104,7 @@ Groups CoincidingGroups(const document::Document& document, double tolerance) {
         const std::size_t count = SegmentCount(art);
         for (uint32_t k = 0; k < count; ++k) {
             const PathSegment& from = art.segments[k];
-            const PathSegment& to = art.segments[k + 1 == art.segments.size() ? 0 : k + 1];
+            const PathSegment& to = art.segments[SegmentEnd(art, k)];
             const RealPoint p0 = from.p, p3 = to.p;
             const bool reversed = Before(p3, p0);
             const RealPoint low = reversed ? p3 : p0, greater = reversed ? p0 : p3;
@@ -312,7 +312,7 @@ public:
         byX_.reserve(count);
         for (uint32_t k = 0; k < count; ++k) {
             const PathSegment& from = art.segments[k];
-            const PathSegment& to = art.segments[k + 1 == art.segments.size() ? 0 : k + 1];
+            const PathSegment& to = art.segments[SegmentEnd(art, k)];
             const float low = std::min({from.p.h, from.out.h, to.in.h, to.p.h});
             const float high = std::max({from.p.h, from.out.h, to.in.h, to.p.h});
             // A box that is not a number makes every look walk the path.
@@ -360,7 +360,7 @@ bool PassesItself(const document::Document& document, const AnchorRef& ref, doub
     const Vec p = AsVec(at);
     const auto passes = [&](std::size_t k) {
         const PathSegment& from = art.segments[k];
-        const PathSegment& to = art.segments[k + 1 == art.segments.size() ? 0 : k + 1];
+        const PathSegment& to = art.segments[SegmentEnd(art, k)];
         // Most segments lie plainly further off than their handles reach.
         const auto far = [&](float RealPoint::*axis, double v) {
             const double a = from.p.*axis, b = from.out.*axis, c = to.in.*axis, d = to.p.*axis;
@@ -391,7 +391,7 @@ bool BetweenItsEnds(const document::Document& document, const Touch& touch, doub
     const Cubic c = SegmentOf(other, touch.segment);
     const RealPoint ends[2] = {
         other.segments[touch.segment].p,
-        other.segments[touch.segment + 1 == other.segments.size() ? 0 : touch.segment + 1].p};
+        other.segments[SegmentEnd(other, touch.segment)].p};
     // Which end the path comes to going that way, or -1.
     const auto endOf = [&](int way) {
         AnchorRef from = touch.anchor;
@@ -468,14 +468,13 @@ std::optional<Touch> TwinSegment(const document::Document& document, const Ancho
                            [&](const RealPoint& q) { return Within(p, q, tolerance); });
     };
     const document::Art& art = document.art[other];
-    const auto n = static_cast<uint32_t>(art.segments.size());
     // The segments with an end on an anchor near one way's: the only ones
     // that can run between the two ways.
     std::vector<uint32_t>& candidates = scratch;
     candidates.clear();
     for (int i = 0; i < count[0]; ++i) anchors.Near(art, ways[0][i], tolerance, candidates);
     for (std::size_t i = 0, near = candidates.size(); i < near; ++i)
-        candidates.push_back(candidates[i] == 0 ? n - 1 : candidates[i] - 1);
+        candidates.push_back(SegmentFrom(art, candidates[i], -1));
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     const Vec p = AsVec(at(anchor));
@@ -483,7 +482,7 @@ std::optional<Touch> TwinSegment(const document::Document& document, const Ancho
     for (const uint32_t k : candidates) {
         if (k >= SegmentCount(art)) continue;
         const RealPoint& start = art.segments[k].p;
-        const RealPoint& end = art.segments[k + 1 == n ? 0 : k + 1].p;
+        const RealPoint& end = art.segments[SegmentEnd(art, k)].p;
         if (!((among(start, 0) && among(end, 1)) || (among(start, 1) && among(end, 0)))) continue;
         const Nearest nearest = NearestOn(SegmentOf(art, k), p);
         if (!(nearest.distance <= reach) || (best && best->nearest.distance <= nearest.distance))
@@ -582,9 +581,7 @@ void Join(const document::Document& document, const Touch& touch, double near, b
     if (toStart <= near || toEnd <= near) {
         // At an end: a joint with that anchor, which FindJoints finds
         // unless the two lie a little further apart than the tolerance.
-        const uint32_t end = toStart <= toEnd                       ? touch.segment
-                             : touch.segment + 1 == other.segments.size() ? 0
-                                                                          : touch.segment + 1;
+        const uint32_t end = toStart <= toEnd ? touch.segment : SegmentEnd(other, touch.segment);
         if (!Within(p, other.segments[end].p, tolerance))
             round.extra.push_back({touch.anchor, {touch.art, end}});
         return;
@@ -858,11 +855,6 @@ std::vector<Detour> CoveredTwice(const document::Document& document,
     const auto at = [&](const AnchorRef& ref) {
         return document.art[ref.art].segments[ref.segment].p;
     };
-    // The segment from an anchor one step the way given.
-    const auto segmentFrom = [&](const AnchorRef& ref, int way) {
-        const auto n = static_cast<uint32_t>(document.art[ref.art].segments.size());
-        return way > 0 ? ref.segment : (ref.segment == 0 ? n - 1 : ref.segment - 1);
-    };
     ApartSteps steps(document, tolerance);
     std::vector<Detour> detours;
     for (const Joint& joint : joints) {
@@ -889,8 +881,11 @@ std::vector<Detour> CoveredTwice(const document::Document& document,
                 if (!InsideFill(document, p.art, middle) || !InsideFill(document, q.art, middle))
                     continue;
                 // p's path gives up W-T (X goes in), or q's gives up X-W (T goes in).
-                const Detour detour = p.art > q.art ? Detour{*qx, w->art, segmentFrom(*w, way)}
-                                                    : Detour{p, qx->art, segmentFrom(*qx, way)};
+                const auto segmentFrom = [&](const AnchorRef& ref) {
+                    return SegmentFrom(document.art[ref.art], ref.segment, way);
+                };
+                const Detour detour = p.art > q.art ? Detour{*qx, w->art, segmentFrom(*w)}
+                                                    : Detour{p, qx->art, segmentFrom(*qx)};
                 if (std::none_of(detours.begin(), detours.end(), [&](const Detour& d) {
                         return d.art == detour.art && d.segment == detour.segment;
                     }))

@@ -31,12 +31,25 @@ inline bool IsLine(const PathSegment& from, const PathSegment& to) {
            to.in.v == to.p.v;
 }
 
-// Segment k of art: from anchor k to anchor k + 1, or to anchor 0 for the
-// last segment of a closed path. Inline: the topology pass takes every
-// segment a few times.
+// The anchor segment k of art ends at: k + 1, or 0 for the last segment of
+// a closed path.
+template <class Index>
+Index SegmentEnd(const document::Art& art, Index k) {
+    return k + 1 == art.segments.size() ? 0 : k + 1;
+}
+
+// The segment that leaves anchor s of art the way given (+1: segment s;
+// -1: the one before, wrapping to the last).
+inline uint32_t SegmentFrom(const document::Art& art, uint32_t s, int way) {
+    if (way > 0) return s;
+    return s == 0 ? static_cast<uint32_t>(art.segments.size() - 1) : s - 1;
+}
+
+// Segment k of art: from anchor k to SegmentEnd(art, k). Inline: the
+// topology pass takes every segment a few times.
 inline Cubic SegmentOf(const document::Art& art, std::size_t k) {
     const PathSegment& from = art.segments[k];
-    const PathSegment& to = art.segments[k + 1 == art.segments.size() ? 0 : k + 1];
+    const PathSegment& to = art.segments[SegmentEnd(art, k)];
     Cubic c{AsVec(from.p), AsVec(from.out), AsVec(to.in), AsVec(to.p)};
     c.line = IsLine(from, to);
     return c;
