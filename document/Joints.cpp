@@ -257,6 +257,29 @@ std::vector<Joint> FindPairsApart(const document::Document& document, double tol
     return PairsWithin(document, width, tolerance);
 }
 
+JoinedPaths::JoinedPaths(const document::Document& document, const std::vector<Joint>& joints)
+    : first_(document.art.size() + 1, 0), with_(2 * joints.size()) {
+    for (std::size_t a = 0; a < document.art.size(); ++a)
+        first_[a + 1] = first_[a] + document.art[a].segments.size();
+    from_.assign(first_.back() + 1, 0);
+    for (const Joint& joint : joints) {
+        ++from_[Number(joint.a) + 1];
+        ++from_[Number(joint.b) + 1];
+    }
+    for (std::size_t n = 1; n < from_.size(); ++n) from_[n] += from_[n - 1];
+    std::vector<std::size_t> fill(from_.begin(), from_.end() - 1);
+    for (const Joint& joint : joints) {
+        with_[fill[Number(joint.a)]++] = joint.b.art;
+        with_[fill[Number(joint.b)]++] = joint.a.art;
+    }
+}
+
+bool JoinedPaths::Joined(const AnchorRef& anchor, uint32_t art) const {
+    const std::size_t n = Number(anchor);
+    const auto last = with_.begin() + static_cast<std::ptrdiff_t>(from_[n + 1]);
+    return std::find(with_.begin() + static_cast<std::ptrdiff_t>(from_[n]), last, art) != last;
+}
+
 std::size_t Weld(document::Document& document, const std::vector<Joint>& joints,
                  std::vector<AnchorRef>* moved) {
     // Anchors numbered in document order; each group's root is its first.

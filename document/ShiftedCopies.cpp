@@ -63,25 +63,9 @@ bool SameStep(const Cubic& e, const Cubic& f, double tolerance) {
 // the other copy steps alike too).
 void DropJoined(const document::Document& document, double tolerance, std::vector<Step>& steps) {
     if (steps.empty()) return;
-    std::vector<std::size_t> first(document.art.size() + 1, 0);
-    for (std::size_t a = 0; a < document.art.size(); ++a)
-        first[a + 1] = first[a] + document.art[a].segments.size();
-    const auto number = [&](const AnchorRef& r) { return first[r.art] + r.segment; };
-    // Most joints lie away from any shifted copy: only those at an anchor
-    // of a step count.
-    std::vector<bool> inStep(first.back(), false);
-    for (const Step& step : steps) inStep[number(step.a)] = inStep[number(step.b)] = true;
-    std::vector<std::pair<std::size_t, uint32_t>> joined;  // an anchor, the path it has a joint with
-    for (const Joint& pair : FindJoints(document, tolerance)) {
-        if (inStep[number(pair.a)]) joined.push_back({number(pair.a), pair.b.art});
-        if (inStep[number(pair.b)]) joined.push_back({number(pair.b), pair.a.art});
-    }
-    std::sort(joined.begin(), joined.end());
-    const auto hasJoint = [&](const AnchorRef& r, uint32_t other) {
-        return std::binary_search(joined.begin(), joined.end(), std::pair(number(r), other));
-    };
+    const JoinedPaths joined(document, FindJoints(document, tolerance));
     std::erase_if(steps, [&](const Step& step) {
-        return hasJoint(step.a, step.b.art) || hasJoint(step.b, step.a.art);
+        return joined.Joined(step.a, step.b.art) || joined.Joined(step.b, step.a.art);
     });
 }
 

@@ -782,26 +782,9 @@ std::vector<Joint> Folds(const document::Document& document, const std::vector<J
         if (art.closed && n > 1 && near(art.segments[n - 1].p, art.segments[0].p))
             mayFold[steps.Number({a, n - 1})] = mayFold[steps.Number({a, 0})] = true;
     }
-    // The paths each anchor has a joint with: path b reaches W at one of
-    // its anchors, so W has a joint with b (most candidates fail there).
-    std::vector<uint32_t> joinedFrom(steps.Count() + 1, 0), joinedWith(2 * joints.size());
-    for (const Joint& joint : joints) {
-        ++joinedFrom[steps.Number(joint.a) + 1];
-        ++joinedFrom[steps.Number(joint.b) + 1];
-    }
-    for (std::size_t i = 1; i < joinedFrom.size(); ++i) joinedFrom[i] += joinedFrom[i - 1];
-    {
-        std::vector<uint32_t> fill(joinedFrom.begin(), joinedFrom.end() - 1);
-        for (const Joint& joint : joints) {
-            joinedWith[fill[steps.Number(joint.a)]++] = joint.b.art;
-            joinedWith[fill[steps.Number(joint.b)]++] = joint.a.art;
-        }
-    }
-    const auto joinedTo = [&](const AnchorRef& ref, uint32_t other) {
-        const uint32_t n = steps.Number(ref);
-        return std::find(joinedWith.begin() + joinedFrom[n], joinedWith.begin() + joinedFrom[n + 1],
-                         other) != joinedWith.begin() + joinedFrom[n + 1];
-    };
+    // Path b reaches W at one of its anchors, so W has a joint with b (most
+    // candidates fail there).
+    const JoinedPaths joined(document, joints);
     std::vector<Joint> folds;
     for (const Joint& joint : joints) {
         for (const auto& [a, b] : {std::pair(joint.a, joint.b), std::pair(joint.b, joint.a)}) {
@@ -810,7 +793,7 @@ std::vector<Joint> Folds(const document::Document& document, const std::vector<J
             for (const int toY : {-1, 1}) {
                 // Path a: W, X, .., Y one way or the other.
                 const std::optional<AnchorRef> w = next(a, -toY);
-                if (!w || !joinedTo(*w, b.art)) continue;
+                if (!w || !joined.Joined(*w, b.art)) continue;
                 const std::optional<AnchorRef> afterX = next(a, toY);
                 if (!afterX || !AtMost(AsVec(x), AsVec(at(*afterX)), reach)) continue;
                 // Path b: X, .., Y, W, alike from X while within reach of it.

@@ -32,6 +32,23 @@ std::vector<Joint> FindJoints(const document::Document& document, double toleran
 std::vector<Joint> FindPairsApart(const document::Document& document, double tolerance,
                                   double width);
 
+// Which paths each anchor has a joint with, as joints tell, looked up at
+// once: anchors numbered in document order, each with its run of paths.
+class JoinedPaths {
+public:
+    JoinedPaths(const document::Document& document, const std::vector<Joint>& joints);
+
+    // Whether anchor has a joint with an anchor of path art.
+    bool Joined(const AnchorRef& anchor, uint32_t art) const;
+
+private:
+    std::size_t Number(const AnchorRef& anchor) const { return first_[anchor.art] + anchor.segment; }
+
+    std::vector<std::size_t> first_;  // each path's first anchor's number
+    std::vector<std::size_t> from_;   // anchor n's paths are with_[from_[n], from_[n + 1])
+    std::vector<uint32_t> with_;
+};
+
 // Snaps every group of anchors joined by joints (chains included) onto the
 // position of its first anchor in document order, exactly, moving each
 // anchor's handles along. Returns how many anchors moved, and appends them
