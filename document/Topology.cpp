@@ -599,18 +599,17 @@ void Classify(const document::Document& document, const TopologyOptions& options
     const double tolerance = options.tolerance;
     const double reach = tolerance * kNearMissFactor;
     const TouchIndex index(document, touches);
-    std::unordered_map<uint32_t, AnchorsByX> byX;  // paths looked in for a segment's copy
-    std::vector<uint32_t> scratch;                   // its segments looked at
-    // Paths looked along for a narrow place; short ones are walked instead.
-    std::unordered_map<uint32_t, SegmentsByX> ownSegments;
-    const auto IndexOf = [&](std::unordered_map<uint32_t, SegmentsByX>& built,
-                             uint32_t art) -> const SegmentsByX* {
+    // Each path's indexes, built when first needed: anchors of the paths
+    // looked in for a segment's copy, segments of those looked along for a
+    // narrow place (short ones are walked instead).
+    std::unordered_map<uint32_t, AnchorsByX> anchorsOf;
+    std::unordered_map<uint32_t, SegmentsByX> segmentsOf;
+    const auto segmentsIndexed = [&](uint32_t art) -> const SegmentsByX* {
         constexpr std::size_t kWalked = 64;  // segments
         if (SegmentCount(document.art[art]) <= kWalked) return nullptr;
-        auto found = built.find(art);
-        if (found == built.end()) found = built.emplace(art, SegmentsByX(document.art[art])).first;
-        return &found->second;
+        return &segmentsOf.try_emplace(art, document.art[art]).first->second;
     };
+    std::vector<uint32_t> scratch;  // the segments a copy is looked for among
     for (const Touch& touch : touches) {
         if (touch.atAnchor) continue;
         const double distance = touch.nearest.distance;
@@ -629,17 +628,16 @@ void Classify(const document::Document& document, const TopologyOptions& options
                                  (Distance(touch.nearest.point, c.p0) > reach &&
                                   Distance(touch.nearest.point, c.p3) > reach &&
                                   !PassesItself(document, touch.anchor, reach,
-                                                IndexOf(ownSegments, touch.anchor.art))))) {
+                                                segmentsIndexed(touch.anchor.art))))) {
                 ++topology.drawnTwice;
                 Join(document, touch, tolerance, true, topology, round);
             } else if (options.join && later) {
                 // The copy of that segment need not be the path's nearest
                 // segment: beside a wedge, the wedge's own lies nearer.
-                auto indexed = byX.find(touch.art);
-                if (indexed == byX.end())
-                    indexed = byX.emplace(touch.art, AnchorsByX(document.art[touch.art])).first;
-                const std::optional<Touch> twin = TwinSegment(
-                    document, touch.anchor, touch.art, indexed->second, reach, tolerance, scratch);
+                const AnchorsByX& anchors =
+                    anchorsOf.try_emplace(touch.art, document.art[touch.art]).first->second;
+                const std::optional<Touch> twin = TwinSegment(document, touch.anchor, touch.art,
+                                                              anchors, reach, tolerance, scratch);
                 if (twin && twin->nearest.distance > tolerance) {
                     ++topology.drawnTwice;
                     Join(document, *twin, tolerance, true, topology, round);
