@@ -27,15 +27,21 @@ engine::FilterOptions Options(bool weld) {
     return options;
 }
 
+// A job on text named name, each format from the name and the content.
+engine::JobResult RunText(std::string_view text, const std::string& name,
+                          const engine::FilterOptions& options,
+                          const engine::JobHooks& hooks = {}) {
+    return engine::RunJob(text, name, std::nullopt, std::nullopt, {},
+                          testing_support::EnginePlugin(), options, hooks);
+}
+
 TEST(Job, ReportsJointsAsDataAndTheWeldKeepsThem) {
     struct Case {
         bool weld;
         std::size_t moved, split;
     };
     for (const Case c : {Case{false, 0, 2}, Case{true, 2, 0}}) {
-        const engine::JobResult result =
-            engine::RunJob(kNoisyPair, "pair.json", std::nullopt, std::nullopt, {},
-                           testing_support::EnginePlugin(), Options(c.weld));
+        const engine::JobResult result = RunText(kNoisyPair, "pair.json", Options(c.weld));
         const engine::JointReport& joints = result.report.joints;
         EXPECT_EQ(joints.joints, 2u) << "weld " << c.weld;
         EXPECT_EQ(joints.moved, c.moved) << "weld " << c.weld;
@@ -66,9 +72,7 @@ TEST(Job, ABorderDrawnTwiceIsANearMissThatTheWeldJoins) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.weld);
-        const engine::JobResult result =
-            engine::RunJob(kDriftedPair, "drifted.json", std::nullopt, std::nullopt, {},
-                           testing_support::EnginePlugin(), Options(c.weld));
+        const engine::JobResult result = RunText(kDriftedPair, "drifted.json", Options(c.weld));
         const std::string lines = result.report.Lines("run");
         EXPECT_NE(lines.find(c.says), std::string::npos) << lines;
         EXPECT_EQ(result.report.joints.nearMisses, c.weld ? 0u : 5u) << lines;
@@ -97,9 +101,7 @@ TEST(Job, ABorderDrawnTwiceSideBySideIsNamedAndTheWeldMovesItOntoTheOtherCopy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.weld);
-        const engine::JobResult result =
-            engine::RunJob(kShiftedPair, "shifted.json", std::nullopt, std::nullopt, {},
-                           testing_support::EnginePlugin(), Options(c.weld));
+        const engine::JobResult result = RunText(kShiftedPair, "shifted.json", Options(c.weld));
         const std::string lines = result.report.Lines("run");
         EXPECT_NE(lines.find(c.says), std::string::npos) << lines;
     }
@@ -118,9 +120,7 @@ TEST(Job, TheWeldJoinsOverlapsAsWideAsTheRunsRange) {
         SCOPED_TRACE(range);
         engine::FilterOptions options = Options(true);
         options.params.moveRange = range;
-        const engine::JobResult result =
-            engine::RunJob(kBulgingPair, "bulge.json", std::nullopt, std::nullopt, {},
-                           testing_support::EnginePlugin(), options);
+        const engine::JobResult result = RunText(kBulgingPair, "bulge.json", options);
         EXPECT_EQ(result.report.joints.slivers > 0, range > 2.0f) << result.report.Lines("run");
     }
 }
@@ -152,9 +152,7 @@ TEST(Job, TheSameSeedGivesTheSameBytesAndAnotherSeedOthers) {
     const auto run = [](uint32_t seed) {
         engine::FilterOptions options = Options(false);
         options.seed = seed;
-        return engine::RunJob(kNoisyPair, "pair.json", std::nullopt, std::nullopt, {},
-                              testing_support::EnginePlugin(), options)
-            .output;
+        return RunText(kNoisyPair, "pair.json", options).output;
     };
     EXPECT_EQ(run(5), run(5));
     EXPECT_NE(run(5), run(6));
@@ -168,16 +166,14 @@ TEST(Job, ProgressNamesEachPhaseInOrderAndCountsTheArtFiltered) {
         if (phases.empty() || phases.back() != phase) phases.emplace_back(phase);
         if (total != 0) lastTotal = total;
     };
-    engine::RunJob(kNoisyPair, "pair.json", std::nullopt, std::nullopt, {},
-                   testing_support::EnginePlugin(), Options(false), hooks);
+    RunText(kNoisyPair, "pair.json", Options(false), hooks);
     EXPECT_EQ(phases, (std::vector<std::string>{"reading", "joints", "filtering", "writing"}));
     EXPECT_EQ(lastTotal, 2u);
 }
 
 TEST(Job, BadInputIsAnInputErrorNamingTheFile) {
     try {
-        engine::RunJob("{\"art\": [", "broken.json", std::nullopt, std::nullopt, {},
-                       testing_support::EnginePlugin(), Options(false));
+        RunText("{\"art\": [", "broken.json", Options(false));
         FAIL() << "no error";
     } catch (const document::InputError& error) {
         EXPECT_NE(std::string(error.what()).find("broken.json"), std::string::npos) << error.what();
