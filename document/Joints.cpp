@@ -198,17 +198,6 @@ std::optional<std::vector<Joint>> PackedJoints(const document::Document& documen
 // Whether a and b lie at most tolerance apart, as hypot tells: most pairs are
 // plainly inside or outside, told by the squares; only those near the limit
 // pay for hypot.
-bool Within(const RealPoint& a, const RealPoint& b, double tolerance) {
-    const double dx = static_cast<double>(a.h) - b.h;
-    const double dy = static_cast<double>(a.v) - b.v;
-    if (dx == 0.0 && dy == 0.0) return 0.0 <= tolerance;
-    const double squared = dx * dx + dy * dy;
-    const double limit = tolerance * tolerance;
-    if (squared < limit * (1.0 - 1e-9)) return true;
-    if (squared > limit * (1.0 + 1e-9)) return false;
-    return std::hypot(dx, dy) <= tolerance;
-}
-
 namespace {
 
 // The pairs of anchors of two different selected paths at most tolerance

@@ -204,14 +204,26 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
     // anchors whole.
     std::vector<Box> pathExtent(only != nullptr ? document.art.size() : 0,
                                 Box{INFINITY, INFINITY, -INFINITY, -INFINITY});
+    // Each selected segment's box, in document order, kept for placing the
+    // pieces below; a segment not at a finite place has none (NaN).
+    std::vector<Box> boxOf;
+    {
+        std::size_t all = 0;
+        for (const document::Art& art : document.art)
+            if (Selected(art)) all += SegmentCount(art);
+        boxOf.reserve(all);
+    }
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         const document::Art& art = document.art[a];
         if (!Selected(art)) continue;
         const std::size_t count = SegmentCount(art);
         for (uint32_t k = 0; k < count; ++k) {
             const Cubic c = SegmentOf(art, k);
-            if (!Finite(c)) continue;
-            const Box box = BoxOf(c, reach);
+            if (!Finite(c)) {
+                boxOf.push_back({NAN, NAN, NAN, NAN});
+                continue;
+            }
+            const Box box = boxOf.emplace_back(BoxOf(c, reach));
             extents += std::max(box.right - box.left, box.bottom - box.top) - 2.0 * reach;
             extent = join(extent, box);
             if (!pathExtent.empty()) pathExtent[a] = join(pathExtent[a], box);
@@ -255,15 +267,16 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
         segmentOf.push_back(static_cast<uint32_t>(segments.size() - 1));
     };
     std::vector<Box> boxes;
+    std::size_t next = 0;  // in boxOf
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         const document::Art& art = document.art[a];
         if (!Selected(art)) continue;
-        if (!pathExtent.empty() && !needed.MayKeep(pathExtent[a], width)) continue;
         const std::size_t count = SegmentCount(art);
+        next += count;
+        if (!pathExtent.empty() && !needed.MayKeep(pathExtent[a], width)) continue;
         for (uint32_t k = 0; k < count; ++k) {
-            const Cubic c = SegmentOf(art, k);
-            if (!Finite(c)) continue;
-            const Box box = BoxOf(c, reach);
+            const Box& box = boxOf[next - count + k];
+            if (std::isnan(box.left)) continue;
             if (fits(box)) {
                 add(box, box, a, k);
                 continue;
@@ -276,6 +289,7 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
                 continue;
             // A curve's pieces of equal parameter need not be equally long:
             // halved until each fits.
+            const Cubic c = SegmentOf(art, k);
             double n = std::clamp(std::ceil(HullLength(c) / piece), 2.0, 65536.0);
             for (;; n = std::min(2.0 * n, 65536.0)) {
                 boxes.clear();

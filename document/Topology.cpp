@@ -261,7 +261,17 @@ std::optional<AnchorRef> NextElsewhere(const document::Document& document, const
 // (up to eight in a row).
 std::optional<AnchorRef> NextApart(const document::Document& document, const AnchorRef& ref,
                                    int step, double tolerance) {
-    const RealPoint at = document.art[ref.art].segments[ref.segment].p;
+    const document::Art& art = document.art[ref.art];
+    const RealPoint at = art.segments[ref.segment].p;
+    // Mostly the neighbour itself, found without the walks.
+    const auto count = static_cast<int64_t>(art.segments.size());
+    int64_t s = static_cast<int64_t>(ref.segment) + step;
+    if (art.closed && count > 1) s = (s + count) % count;
+    if (s >= 0 && s < count) {
+        const RealPoint& p = art.segments[static_cast<std::size_t>(s)].p;
+        if (!SamePlace(p, at) && !Within(p, at, tolerance))
+            return AnchorRef{ref.art, static_cast<uint32_t>(s)};
+    }
     std::optional<AnchorRef> n = NextElsewhere(document, ref, step);
     for (int k = 0; n && k < 8 && Within(document.art[n->art].segments[n->segment].p, at, tolerance);
          ++k)

@@ -4,6 +4,7 @@
 // how many the run kept.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -20,8 +21,19 @@ struct Joint {
     AnchorRef a, b;  // a comes first in document order
 };
 
-// Whether a and b lie at most tolerance apart.
-bool Within(const RealPoint& a, const RealPoint& b, double tolerance);
+// Whether a and b lie at most tolerance apart: by the squares, and where
+// those sit at the limit by the exact distance. Inline: the searches call it
+// for every candidate pair.
+inline bool Within(const RealPoint& a, const RealPoint& b, double tolerance) {
+    const double dx = static_cast<double>(a.h) - b.h;
+    const double dy = static_cast<double>(a.v) - b.v;
+    if (dx == 0.0 && dy == 0.0) return 0.0 <= tolerance;
+    const double squared = dx * dx + dy * dy;
+    const double limit = tolerance * tolerance;
+    if (squared < limit * (1.0 - 1e-9)) return true;
+    if (squared > limit * (1.0 + 1e-9)) return false;
+    return std::hypot(dx, dy) <= tolerance;
+}
 
 // Every pair of anchors of two different selected paths at most tolerance
 // apart (tolerance >= 0; 0 means at the same position).
