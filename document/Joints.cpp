@@ -52,7 +52,9 @@ std::vector<Joint> JointsInCells(const document::Document& document, double tole
     entries.reserve(count);
     ForEachAnchor(document, [&](uint32_t a, uint32_t s, const RealPoint& p) {
         entries.push_back({static_cast<Count>(CellOf(p.h, width) - minX),
-                           static_cast<Count>(CellOf(p.v, width) - minY), p, {a, s}});
+                           static_cast<Count>(CellOf(p.v, width) - minY),
+                           p,
+                           {a, s}});
     });
     SortByCell(entries, spanX, spanY);
     // Room for a joint an anchor, which a map of shared corners comes near;
@@ -129,10 +131,9 @@ std::vector<Joint> JointsInCells(const document::Document& document, double tole
 // by cell (the places below are in order already), and the anchors read
 // from flat lists. The same joints in the same order, for less memory
 // moved; none where the keys do not fit.
-std::optional<std::vector<Joint>> PackedJoints(const document::Document& document,
-                                               double tolerance, double width, int64_t minX,
-                                               int64_t minY, uint64_t spanX, uint64_t spanY,
-                                               std::size_t count) {
+std::optional<std::vector<Joint>> PackedJoints(const document::Document& document, double tolerance,
+                                               double width, int64_t minX, int64_t minY,
+                                               uint64_t spanX, uint64_t spanY, std::size_t count) {
     // A margin row below the last keeps each column's cell y + 1 in it, and
     // the next column's y - 1 of row 0 in the margin.
     const uint64_t rows = spanY + 2, columns = spanX + 1;
@@ -244,6 +245,131 @@ std::vector<Joint> FindJoints(const document::Document& document, double toleran
 std::vector<Joint> FindPairsApart(const document::Document& document, double tolerance,
                                   double width) {
     return PairsWithin(document, width, tolerance);
+}
+
+void InDocumentOrder(const document::Document& document, std::vector<Joint>& joints) {
+    // Counted into one bucket per first anchor, then each bucket (a few
+    // joints at most) by the second: linear, where a sort of the pairs
+    // cost as much as finding them.
+    std::vector<std::size_t> first(document.art.size() + 1, 0);
+    for (std::size_t a = 0; a < document.art.size(); ++a)
+        first[a + 1] = first[a] + document.art[a].segments.size();
+    const auto number = [&](const AnchorRef& ref) { return first[ref.art] + ref.segment; };
+    std::vector<uint32_t> from(first.back() + 1, 0);
+    for (const Joint& joint : joints) ++from[number(joint.a) + 1];
+    for (std::size_t n = 1; n < from.size(); ++n) from[n] += from[n - 1];
+    std::vector<Joint> sorted(joints.size());
+    std::vector<uint32_t> fill(from.begin(), from.end() - 1);
+    for (const Joint& joint : joints) sorted[fill[number(joint.a)]++] = joint;
+    for (std::size_t n = 0; n + 1 < from.size(); ++n) {
+        if (from[n + 1] - from[n] < 2) continue;
+        std::sort(sorted.begin() + from[n], sorted.begin() + from[n + 1],
+                  [&](const Joint& x, const Joint& y) { return number(x.b) < number(y.b); });
+    }
+    joints = std::move(sorted);
+}
+
+void UpdateJoints(const document::Document& document, double tolerance,
+                  const std::vector<AnchorRef>& changed, std::vector<Joint>& joints) {
+    if (changed.empty()) return;
+    std::vector<std::size_t> first(document.art.size() + 1, 0);
+    for (std::size_t a = 0; a < document.art.size(); ++a)
+        first[a + 1] = first[a] + document.art[a].segments.size();
+    // Many changed: found anew, which costs less than the scan below.
+    if (changed.size() > first.back() / 20) {
+        joints = FindJoints(document, tolerance);
+        return;
+    }
+    const auto number = [&](uint32_t art, uint32_t segment) { return first[art] + segment; };
+    std::vector<uint8_t> isChanged(first.back(), 0);
+    for (const AnchorRef& ref : changed) isChanged[number(ref.art, ref.segment)] = 1;
+    std::erase_if(joints, [&](const Joint& joint) {
+        return isChanged[number(joint.a.art, joint.a.segment)] != 0 ||
+               isChanged[number(joint.b.art, joint.b.segment)] != 0;
+    });
+    // The changed anchors by cell, as FindJoints places them; every other
+    // anchor looks in the cells around its own, where a bitmap of the
+    // cells next to a changed anchor says any could lie (a hash, so at
+    // times in vain).
+    const double width = tolerance > 0.0 ? tolerance : 1.0;
+    struct Placed {
+        int64_t x, y;
+        RealPoint p;
+        AnchorRef ref;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(changed.size());
+    for (const AnchorRef& ref : changed) {
+        const Art& art = document.art[ref.art];
+        const RealPoint& p = art.segments[ref.segment].p;
+        if (art.type != kPathArt || !art.selected || !std::isfinite(p.h) || !std::isfinite(p.v))
+            continue;
+        placed.push_back({CellOf(p.h, width), CellOf(p.v, width), p, ref});
+    }
+    const auto byCell = [](const Placed& u, const Placed& v) {
+        return u.x != v.x ? u.x < v.x : u.y < v.y;
+    };
+    std::sort(placed.begin(), placed.end(), byCell);
+    // Each cell's run of placed in a table hashed by cell (open, linear),
+    // and a bitmap of the cells around them by the same hash.
+    struct Run {
+        int64_t x, y;
+        uint32_t begin, end;  // end 0: an empty slot
+    };
+    const auto hash = [](int64_t x, int64_t y) {
+        const uint64_t h = (static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15u) ^
+                           (static_cast<uint64_t>(y) * 0xC2B2AE3D27D4EB4Fu);
+        return h ^ h >> 29;
+    };
+    // The bitmap about eight bits a marked cell, the table half empty.
+    const uint64_t nearMask = std::bit_ceil(std::max<std::size_t>(placed.size() * 9 * 8, 64)) - 1;
+    const uint64_t runMask = std::bit_ceil(std::max<std::size_t>(placed.size() * 2, 16)) - 1;
+    std::vector<uint64_t> near(nearMask / 64 + 1, 0);
+    const auto isNear = [&](int64_t x, int64_t y) {
+        const uint64_t bit = hash(x, y) & nearMask;
+        return (near[bit / 64] >> (bit % 64) & 1) != 0;
+    };
+    std::vector<Run> runs(runMask + 1, Run{0, 0, 0, 0});
+    for (std::size_t i = 0; i < placed.size();) {
+        std::size_t end = i + 1;
+        while (end < placed.size() && placed[end].x == placed[i].x && placed[end].y == placed[i].y)
+            ++end;
+        uint64_t slot = hash(placed[i].x, placed[i].y) & runMask;
+        while (runs[slot].end != 0) slot = (slot + 1) & runMask;
+        runs[slot] = {placed[i].x, placed[i].y, static_cast<uint32_t>(i),
+                      static_cast<uint32_t>(end)};
+        for (int64_t dx = -1; dx <= 1; ++dx) {
+            for (int64_t dy = -1; dy <= 1; ++dy) {
+                const uint64_t bit = hash(placed[i].x + dx, placed[i].y + dy) & nearMask;
+                near[bit / 64] |= uint64_t{1} << (bit % 64);
+            }
+        }
+        i = end;
+    }
+    const auto run = [&](int64_t x, int64_t y) -> const Run* {
+        for (uint64_t slot = hash(x, y) & runMask; runs[slot].end != 0; slot = (slot + 1) & runMask)
+            if (runs[slot].x == x && runs[slot].y == y) return &runs[slot];
+        return nullptr;
+    };
+    ForEachAnchor(document, [&](uint32_t a, uint32_t s, const RealPoint& p) {
+        const int64_t x = CellOf(p.h, width), y = CellOf(p.v, width);
+        if (!isNear(x, y)) return;
+        const std::size_t n = number(a, s);
+        for (int64_t dx = -1; dx <= 1; ++dx) {
+            for (int64_t dy = -1; dy <= 1; ++dy) {
+                const Run* cell = run(x + dx, y + dy);
+                if (cell == nullptr) continue;
+                for (uint32_t i = cell->begin; i < cell->end; ++i) {
+                    const Placed* c = &placed[i];
+                    const std::size_t m = number(c->ref.art, c->ref.segment);
+                    // Two changed anchors: the pair once, from the later.
+                    if (c->ref.art == a || (isChanged[n] != 0 && m > n)) continue;
+                    if (!Within(c->p, p, tolerance)) continue;
+                    joints.push_back(m < n ? Joint{c->ref, {a, s}} : Joint{{a, s}, c->ref});
+                }
+            }
+        }
+    });
 }
 
 JoinedPaths::JoinedPaths(const document::Document& document, const std::vector<Joint>& joints)

@@ -344,7 +344,8 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
                 const Candidate& candidate = segments[sorted[e].segment];
                 if (!candidate.Holds(at)) continue;
                 // On one of that path's anchors: a joint, which FindJoints finds.
-                if (Within(at, candidate.start, tolerance) || Within(at, candidate.end, tolerance)) {
+                if (Within(at, candidate.start, tolerance) ||
+                    Within(at, candidate.end, tolerance)) {
                     joined.push_back(candidate.art);
                     continue;
                 }

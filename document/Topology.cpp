@@ -37,9 +37,7 @@ bool AnchorBefore(const AnchorRef& a, const AnchorRef& b) {
     return std::tie(a.art, a.segment) < std::tie(b.art, b.segment);
 }
 
-bool Before(const RealPoint& a, const RealPoint& b) {
-    return a.h != b.h ? a.h < b.h : a.v < b.v;
-}
+bool Before(const RealPoint& a, const RealPoint& b) { return a.h != b.h ? a.h < b.h : a.v < b.v; }
 
 std::string PathName(const document::Document& document, uint32_t art) {
     const document::Art& path = document.art[art];
@@ -85,10 +83,10 @@ Groups CoincidingGroups(const document::Document& document, double tolerance) {
     // as cell x and y), then each run of one lesser end by the greater end:
     // the order of a sort by both ends, then document order.
     struct Keyed {
-        uint64_t high;     // the greater end, x then y
-        uint32_t x, y;     // the lesser end, x then y, as ordered bits
-        uint32_t order;    // in document order
-        bool line;         // Cubic::line
+        uint64_t high;   // the greater end, x then y
+        uint32_t x, y;   // the lesser end, x then y, as ordered bits
+        uint32_t order;  // in document order
+        bool line;       // Cubic::line
     };
     std::vector<SegmentRef> refs;
     std::vector<Keyed> all;
@@ -144,13 +142,11 @@ Groups CoincidingGroups(const document::Document& document, double tolerance) {
     Groups groups;
     groups.refs.reserve(all.size());
     groups.start.reserve(all.size() + 1);
-    std::vector<std::size_t> groupOf;   // within one run of equal ends
-    std::vector<Cubic> courses;         // each of the run's groups' first
+    std::vector<std::size_t> groupOf;  // within one run of equal ends
+    std::vector<Cubic> courses;        // each of the run's groups' first
     for (std::size_t i = 0; i < all.size();) {
         std::size_t end = i + 1;
-        while (end < all.size() && sameLow(all[end], all[i]) &&
-               all[end].high == all[i].high)
-            ++end;
+        while (end < all.size() && sameLow(all[end], all[i]) && all[end].high == all[i].high) ++end;
         if (end == i + 1) {
             groups.refs.push_back(refs[all[i].order]);
             groups.Close();
@@ -273,8 +269,8 @@ std::optional<AnchorRef> NextApart(const document::Document& document, const Anc
             return AnchorRef{ref.art, static_cast<uint32_t>(s)};
     }
     std::optional<AnchorRef> n = NextElsewhere(document, ref, step);
-    for (int k = 0; n && k < 8 && Within(document.art[n->art].segments[n->segment].p, at, tolerance);
-         ++k)
+    for (int k = 0;
+         n && k < 8 && Within(document.art[n->art].segments[n->segment].p, at, tolerance); ++k)
         n = NextElsewhere(document, *n, step);
     return n;
 }
@@ -341,11 +337,10 @@ public:
         // A little further back than the widest box reaches, for rounding.
         double from = x - distance - widest_;
         from -= 1e-9 * (std::fabs(from) + widest_ + 1.0);
-        auto e = std::isfinite(from) ? std::lower_bound(byX_.begin(), byX_.end(), from,
-                                                        [](const Entry& entry, double v) {
-                                                            return entry.low < v;
-                                                        })
-                                     : byX_.begin();
+        auto e = std::isfinite(from)
+                     ? std::lower_bound(byX_.begin(), byX_.end(), from,
+                                        [](const Entry& entry, double v) { return entry.low < v; })
+                     : byX_.begin();
         for (; e != byX_.end() && !(e->low > x + distance); ++e)
             if (look(e->segment)) return true;
         return false;
@@ -399,9 +394,8 @@ bool BetweenItsEnds(const document::Document& document, const Touch& touch, doub
     };
     const document::Art& other = document.art[touch.art];
     const Cubic c = SegmentOf(other, touch.segment);
-    const RealPoint ends[2] = {
-        other.segments[touch.segment].p,
-        other.segments[SegmentEnd(other, touch.segment)].p};
+    const RealPoint ends[2] = {other.segments[touch.segment].p,
+                               other.segments[SegmentEnd(other, touch.segment)].p};
     // Which end the path comes to going that way, or -1.
     const auto endOf = [&](int way) {
         AnchorRef from = touch.anchor;
@@ -682,12 +676,11 @@ void Classify(const document::Document& document, const TopologyOptions& options
 
 // Inserts the round's anchors into the segments they lie on (one new anchor
 // for contacts within the tolerance of each other on one segment), keeps
-// what the topology holds numbered, and welds. Returns the anchors inserted
-// or moved: where new contacts can be. current, when given, holds the
-// joints of the document as it is (reused where the round inserts nothing).
+// what the topology holds numbered, and welds. topology.joints holds the
+// document's joints, before and after. Returns the anchors inserted or
+// moved: where new contacts can be.
 std::vector<AnchorRef> InsertAndWeld(document::Document& document, double tolerance,
-                                     Topology& topology, Round& round,
-                                     const std::vector<Joint>* current = nullptr) {
+                                     Topology& topology, Round& round) {
     std::vector<std::vector<Cut>> cuts(document.art.size());
     std::vector<std::vector<std::size_t>> cutOf(document.art.size());  // each pending's cut
     for (uint32_t a = 0; a < document.art.size(); ++a) {
@@ -697,10 +690,10 @@ std::vector<AnchorRef> InsertAndWeld(document::Document& document, double tolera
             return std::tie(x.segment, x.t) < std::tie(y.segment, y.t);
         });
         for (const Round::Pending& item : list) {
-            const bool again = !cuts[a].empty() && cuts[a].back().segment == item.segment &&
-                               Distance(PointAt(SegmentOf(document.art[a], item.segment),
-                                                cuts[a].back().t),
-                                        item.point) <= tolerance;
+            const bool again =
+                !cuts[a].empty() && cuts[a].back().segment == item.segment &&
+                Distance(PointAt(SegmentOf(document.art[a], item.segment), cuts[a].back().t),
+                         item.point) <= tolerance;
             if (!again) cuts[a].push_back({item.segment, item.t, std::nullopt});
             cutOf[a].push_back(cuts[a].size() - 1);
         }
@@ -737,13 +730,14 @@ std::vector<AnchorRef> InsertAndWeld(document::Document& document, double tolera
         for (const uint32_t added : reindex[a].cut) fresh.push_back({a, added});
         topology.inserted += cuts[a].size();
     }
-    const bool cut = std::any_of(cuts.begin(), cuts.end(),
-                                 [](const std::vector<Cut>& list) { return !list.empty(); });
-    std::vector<Joint> joints =
-        current != nullptr && !cut ? *current : FindJoints(document, tolerance);
+    UpdateJoints(document, tolerance, fresh, topology.joints);
+    // Welded with the round's own joints beside the document's.
+    std::vector<Joint>& joints = topology.joints;
+    const std::size_t found = joints.size();
     joints.insert(joints.end(), round.extra.begin(), round.extra.end());
     const std::size_t inserted = fresh.size();
     topology.welded += Weld(document, joints, &fresh);
+    joints.resize(found);
     // An inserted anchor the weld moved is in the list twice.
     std::inplace_merge(fresh.begin(), fresh.begin() + static_cast<std::ptrdiff_t>(inserted),
                        fresh.end(), AnchorBefore);
@@ -752,6 +746,7 @@ std::vector<AnchorRef> InsertAndWeld(document::Document& document, double tolera
                                 return x.art == y.art && x.segment == y.segment;
                             }),
                 fresh.end());
+    UpdateJoints(document, tolerance, fresh, topology.joints);
     return fresh;
 }
 
@@ -841,8 +836,7 @@ struct Detour {
 // corner in its middle, so that it runs along the other path's two edges
 // (one of them there and back, a spike of no width).
 std::vector<Detour> CoveredTwice(const document::Document& document,
-                                 const std::vector<Joint>& joints, double tolerance,
-                                 double width) {
+                                 const std::vector<Joint>& joints, double tolerance, double width) {
     const auto at = [&](const AnchorRef& ref) {
         return document.art[ref.art].segments[ref.segment].p;
     };
@@ -891,8 +885,7 @@ std::vector<Detour> CoveredTwice(const document::Document& document,
 // finding and joining, the later ones looking only around the anchors the
 // round before inserted or moved (an anchor inserted into one copy of a
 // border can lie on the other copy's segment).
-void JoinTouches(document::Document& document, const TopologyOptions& options,
-                 Topology& topology) {
+void JoinTouches(document::Document& document, const TopologyOptions& options, Topology& topology) {
     const double tolerance = options.tolerance;
     {
         // Shifted copies first, so that the rest finds them one border;
@@ -905,8 +898,10 @@ void JoinTouches(document::Document& document, const TopologyOptions& options,
     Round first(document.art.size());
     Classify(document, options, FindTouches(document, tolerance, tolerance * kNearMissFactor),
              false, topology, first);
+    // The joints, found once here and kept up to date by each weld below.
+    topology.joints = FindJoints(document, tolerance);
     if (!options.join) {
-        topology.joints = FindJoints(document, tolerance);
+        InDocumentOrder(document, topology.joints);
         return;
     }
     std::vector<AnchorRef> fresh = InsertAndWeld(document, tolerance, topology, first);
@@ -918,30 +913,29 @@ void JoinTouches(document::Document& document, const TopologyOptions& options,
         if (next.Empty()) break;
         fresh = InsertAndWeld(document, tolerance, topology, next);
     }
-    std::vector<Joint> joints = FindJoints(document, tolerance);
     const auto weldFolds = [&] {
         Round folds(document.art.size());
-        folds.extra = Folds(document, joints, tolerance, tolerance * kNearMissFactor);
-        if (folds.Empty()) return;
-        InsertAndWeld(document, tolerance, topology, folds, &joints);
-        joints = FindJoints(document, tolerance);
+        folds.extra = Folds(document, topology.joints, tolerance, tolerance * kNearMissFactor);
+        if (!folds.Empty()) InsertAndWeld(document, tolerance, topology, folds);
     };
     weldFolds();
     Round slivers(document.art.size());
     const double sliverWidth = std::max(tolerance * kSliverFactor, options.runMoves);
-    for (const Touch& touch : FindSlivers(document, joints, sliverWidth)) {
+    for (const Touch& touch : FindSlivers(document, topology.joints, sliverWidth)) {
         ++topology.sliverAnchors;
         Join(document, touch, tolerance, true, topology, slivers);
     }
     if (!slivers.Empty()) {
         InsertAndWeld(document, tolerance, topology, slivers);
-        joints = FindJoints(document, tolerance);
         // A sliver's course made one with its neighbour's can fold where
         // it meets a third path.
         weldFolds();
     }
+    // In document order from here: which detour of a place is taken first
+    // follows it, and the report names the first joints opened.
+    InDocumentOrder(document, topology.joints);
     Round triangles(document.art.size());
-    for (const Detour& detour : CoveredTwice(document, joints, tolerance, sliverWidth)) {
+    for (const Detour& detour : CoveredTwice(document, topology.joints, tolerance, sliverWidth)) {
         ++topology.sliverAnchors;
         const Vec middle = PointAt(SegmentOf(document.art[detour.art], detour.segment), 0.5);
         topology.contacts.push_back({detour.anchor, detour.art, detour.segment, 1, false, true});
@@ -950,11 +944,10 @@ void JoinTouches(document::Document& document, const TopologyOptions& options,
     }
     if (!triangles.Empty()) {
         InsertAndWeld(document, tolerance, topology, triangles);
-        joints = FindJoints(document, tolerance);
+        InDocumentOrder(document, topology.joints);
     }
     topology.curvesMadeOne =
         UnifyCurves(document, tolerance * kNearMissFactor, tolerance * kSliverFactor);
-    topology.joints = std::move(joints);
 }
 
 // Cuts every segment of the selected paths longer than length into equal
@@ -993,7 +986,8 @@ void Subdivide(document::Document& document, const TopologyOptions& options, Top
         }
         const Cubic first = Oriented(document, groups[g].front());
         std::vector<Vec> points;
-        for (const double t : EqualLengthCuts(first, pieces[g])) points.push_back(PointAt(first, t));
+        for (const double t : EqualLengthCuts(first, pieces[g]))
+            points.push_back(PointAt(first, t));
         for (const SegmentRef& ref : groups[g]) {
             const std::vector<double> ts = EqualLengthCuts(Oriented(document, ref), pieces[g]);
             for (std::size_t i = 0; i < ts.size(); ++i) {
@@ -1068,8 +1062,8 @@ TopologyCheck CheckTopology(const document::Document& after, const Topology& top
         const Vec p = AsVec(at);
         double nearest = INFINITY;
         for (uint32_t k = contact.first; k < contact.first + contact.count; ++k) {
-            nearest = std::min(nearest, NearestOn(SegmentOf(other, k % other.segments.size()), p)
-                                            .distance);
+            nearest = std::min(nearest,
+                               NearestOn(SegmentOf(other, k % other.segments.size()), p).distance);
         }
         return nearest;
     };

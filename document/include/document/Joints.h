@@ -39,6 +39,17 @@ inline bool Within(const RealPoint& a, const RealPoint& b, double tolerance) {
 // apart (tolerance >= 0; 0 means at the same position).
 std::vector<Joint> FindJoints(const document::Document& document, double tolerance);
 
+// Sorts joints by their first anchor in document order, then their second.
+void InDocumentOrder(const document::Document& document, std::vector<Joint>& joints);
+
+// Brings joints up to date where the anchors in changed (each once) moved
+// or are new: joints held the pairs FindJoints(document, tolerance) gives,
+// in any order, but for pairs with a changed anchor, and holds them all
+// after (in no set order). Finds only around the changed anchors where
+// they are few.
+void UpdateJoints(const document::Document& document, double tolerance,
+                  const std::vector<AnchorRef>& changed, std::vector<Joint>& joints);
+
 // The pairs FindJoints(document, width) gives that lie further apart than
 // tolerance (0 <= tolerance < width), in the same order.
 std::vector<Joint> FindPairsApart(const document::Document& document, double tolerance,
@@ -54,7 +65,9 @@ public:
     bool Joined(const AnchorRef& anchor, uint32_t art) const;
 
 private:
-    std::size_t Number(const AnchorRef& anchor) const { return first_[anchor.art] + anchor.segment; }
+    std::size_t Number(const AnchorRef& anchor) const {
+        return first_[anchor.art] + anchor.segment;
+    }
 
     std::vector<std::size_t> first_;  // each path's first anchor's number
     std::vector<std::size_t> from_;   // anchor n's paths are with_[from_[n], from_[n + 1])
