@@ -96,6 +96,39 @@ TEST(Joints, TheGridFindsExactlyThePairsMeasuredOneByOne) {
     }
 }
 
+// Joints kept up to date where anchors moved, by looking around those alone
+// (a few moved) or finding all anew (many): the joints found anew, in
+// document order.
+TEST(Joints, JointsKeptUpToDateWhereAnchorsMovedAreTheJointsFoundAnew) {
+    std::mt19937 random(7);
+    for (const float spread : {2.0e5f, 1.0e30f}) {
+        for (const std::size_t moves : {std::size_t{1}, std::size_t{12}, std::size_t{400}}) {
+            document::Document document = ScatteredClusters(random, spread);
+            std::vector<document::Joint> joints = document::FindJoints(document, 0.02);
+            // Each moved anchor onto another one or a hair beside it, on
+            // selected paths and not; one anchor moved twice counts once.
+            std::vector<document::AnchorRef> moved;
+            std::uniform_real_distribution<float> hair(-0.03f, 0.03f);
+            for (std::size_t m = 0; m < moves; ++m) {
+                const document::AnchorRef ref{static_cast<uint32_t>(random() % 300),
+                                              static_cast<uint32_t>(random() % 4)};
+                const RealPoint to = document.art[random() % 300].segments[random() % 4].p;
+                document.art[ref.art].segments[ref.segment].p =
+                    random() % 2 == 0 ? to : RealPoint{to.h + hair(random), to.v + hair(random)};
+                if (std::none_of(moved.begin(), moved.end(), [&](const document::AnchorRef& r) {
+                        return r.art == ref.art && r.segment == ref.segment;
+                    }))
+                    moved.push_back(ref);
+            }
+            document::UpdateJoints(document, 0.02, moved, joints);
+            document::InDocumentOrder(document, joints);
+            std::vector<Pair> kept;
+            for (const document::Joint& joint : joints) kept.push_back(AsPair(joint));
+            EXPECT_EQ(kept, Found(document, 0.02)) << "spread " << spread << ", moves " << moves;
+        }
+    }
+}
+
 // Pairs apart: those within the width that the tolerance leaves out, in
 // the order FindJoints gives them, at the edges of both distances too.
 TEST(Joints, PairsApartAreTheJointsWithinTheWidthBeyondTheTolerance) {
