@@ -61,9 +61,11 @@ bool SameStep(const Cubic& e, const Cubic& f, double tolerance) {
 // other's path within the tolerance: such an anchor has its counterpart
 // there (along a straight border with even steps, the anchor a step along
 // the other copy steps alike too).
-void DropJoined(const document::Document& document, double tolerance, std::vector<Step>& steps) {
+void DropJoined(const document::Document& document, double tolerance,
+                const std::vector<Joint>* joints, std::vector<Step>& steps) {
     if (steps.empty()) return;
-    const JoinedPaths joined(document, FindJoints(document, tolerance));
+    const JoinedPaths joined(document,
+                             joints != nullptr ? *joints : FindJoints(document, tolerance));
     std::erase_if(steps, [&](const Step& step) {
         return joined.Joined(step.a, step.b.art) || joined.Joined(step.b, step.a.art);
     });
@@ -71,8 +73,8 @@ void DropJoined(const document::Document& document, double tolerance, std::vecto
 
 }  // namespace
 
-ShiftedCopies FindShiftedCopies(const document::Document& document, double tolerance,
-                                double width) {
+ShiftedCopies FindShiftedCopies(const document::Document& document, double tolerance, double width,
+                                const std::vector<Joint>* joints) {
     ShiftedCopies found;
     if (!(width > tolerance)) return found;
     const auto at = [&](uint32_t art, uint32_t s) {
@@ -105,7 +107,7 @@ ShiftedCopies FindShiftedCopies(const document::Document& document, double toler
             steps.push_back({pair.a, pair.b, way, *nextA, *nextB});
         }
     }
-    DropJoined(document, tolerance, steps);
+    DropJoined(document, tolerance, joints, steps);
     std::sort(steps.begin(), steps.end(), StepBefore);
     // Steps in a row: the next starts where one ends.
     constexpr std::size_t kNone = SIZE_MAX;

@@ -887,19 +887,25 @@ std::vector<Detour> CoveredTwice(const document::Document& document,
 // border can lie on the other copy's segment).
 void JoinTouches(document::Document& document, const TopologyOptions& options, Topology& topology) {
     const double tolerance = options.tolerance;
+    // The joints, found once here and kept up to date by each weld below.
+    topology.joints = FindJoints(document, tolerance);
     {
         // Shifted copies first, so that the rest finds them one border;
         // without join, counted for the report.
         const ShiftedCopies shifted =
-            FindShiftedCopies(document, tolerance, tolerance * kSliverFactor);
-        topology.shifted = options.join ? Weld(document, shifted.pairs) : shifted.pairs.size();
+            FindShiftedCopies(document, tolerance, tolerance * kSliverFactor, &topology.joints);
         topology.widestShift = shifted.widest;
+        if (options.join) {
+            std::vector<AnchorRef> moved;
+            topology.shifted = Weld(document, shifted.pairs, &moved);
+            UpdateJoints(document, tolerance, moved, topology.joints);
+        } else {
+            topology.shifted = shifted.pairs.size();
+        }
     }
     Round first(document.art.size());
     Classify(document, options, FindTouches(document, tolerance, tolerance * kNearMissFactor),
              false, topology, first);
-    // The joints, found once here and kept up to date by each weld below.
-    topology.joints = FindJoints(document, tolerance);
     if (!options.join) {
         InDocumentOrder(document, topology.joints);
         return;
