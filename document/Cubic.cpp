@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace document {
 
@@ -98,8 +99,9 @@ Nearest NearestOn(const Cubic& c, Vec a) {
         const Vec p = PointAt(c, t);
         const Vec d1 = Tangent(c, t);
         const double u = 1.0 - t;
-        const Vec d2{6 * u * (c.c2.x - 2 * c.c1.x + c.p0.x) + 6 * t * (c.p3.x - 2 * c.c2.x + c.c1.x),
-                     6 * u * (c.c2.y - 2 * c.c1.y + c.p0.y) + 6 * t * (c.p3.y - 2 * c.c2.y + c.c1.y)};
+        const Vec d2{
+            6 * u * (c.c2.x - 2 * c.c1.x + c.p0.x) + 6 * t * (c.p3.x - 2 * c.c2.x + c.c1.x),
+            6 * u * (c.c2.y - 2 * c.c1.y + c.p0.y) + 6 * t * (c.p3.y - 2 * c.c2.y + c.c1.y)};
         const Vec r{p.x - a.x, p.y - a.y};
         const double f = r.x * d1.x + r.y * d1.y;
         const double df = d1.x * d1.x + d1.y * d1.y + r.x * d2.x + r.y * d2.y;
@@ -116,9 +118,24 @@ Nearest NearestOn(const Cubic& c, Vec a) {
 }
 
 bool SameCourse(const Cubic& a, const Cubic& b, double distance) {
-    for (const double t : {0.25, 0.5, 0.75})
-        if (!AtMost(PointAt(a, t), PointAt(b, t), distance)) return false;
-    return true;
+    constexpr double kAt[] = {0.25, 0.5, 0.75};
+    // Alike at each parameter: mostly so, and cheap to tell.
+    if (std::all_of(std::begin(kAt), std::end(kAt),
+                    [&](double t) { return AtMost(PointAt(a, t), PointAt(b, t), distance); }))
+        return true;
+    // Else each one's points near the other, wherever along it: a line and
+    // a curve drawn along it run at different paces.
+    return std::all_of(std::begin(kAt), std::end(kAt), [&](double t) {
+        return NearestOn(b, PointAt(a, t)).distance <= distance &&
+               NearestOn(a, PointAt(b, t)).distance <= distance;
+    });
+}
+
+bool Straight(const Cubic& c, double distance) {
+    if (c.line) return true;
+    const Cubic chord{c.p0, c.p0, c.p3, c.p3, true};
+    return NearestOn(chord, c.c1).distance <= distance &&
+           NearestOn(chord, c.c2).distance <= distance;
 }
 
 double LengthOf(const Cubic& c) {

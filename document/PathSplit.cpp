@@ -5,12 +5,6 @@
 
 namespace document {
 
-namespace {
-
-RealPoint Host(Vec v) { return {static_cast<float>(v.x), static_cast<float>(v.y)}; }
-
-}  // namespace
-
 SplitIndex SplitSegments(document::Art& art, const std::vector<Cut>& cuts) {
     const std::size_t n = art.segments.size();
     SplitIndex index;
@@ -34,16 +28,16 @@ SplitIndex SplitSegments(document::Art& art, const std::vector<Cut>& cuts) {
             added.corner = rest.line;
             if (rest.line) {
                 const Vec at = cuts[c].at.value_or(left.p3);
-                added.p = added.in = added.out = Host(at);
+                added.p = added.in = added.out = AsPoint(at);
                 right.p0 = at;
             } else {
                 // Moved to the given place, the new anchor takes its handles along.
                 const Vec at = cuts[c].at.value_or(left.p3);
                 const double dx = at.x - left.p3.x, dy = at.y - left.p3.y;
-                out.back().out = Host(left.c1);
-                added.p = Host(at);
-                added.in = Host({left.c2.x + dx, left.c2.y + dy});
-                added.out = Host({right.c1.x + dx, right.c1.y + dy});
+                out.back().out = AsPoint(left.c1);
+                added.p = AsPoint(at);
+                added.in = AsPoint({left.c2.x + dx, left.c2.y + dy});
+                added.out = AsPoint({right.c1.x + dx, right.c1.y + dy});
                 right.p0 = at;
                 right.c1 = {right.c1.x + dx, right.c1.y + dy};
             }
@@ -52,7 +46,7 @@ SplitIndex SplitSegments(document::Art& art, const std::vector<Cut>& cuts) {
             rest = right;
             done = cuts[c].t;
         }
-        if (!rest.line) endHandles.emplace_back(k + 1 == n ? 0 : k + 1, Host(rest.c2));
+        if (!rest.line) endHandles.emplace_back(k + 1 == n ? 0 : k + 1, AsPoint(rest.c2));
     }
     index.anchor[n] = static_cast<uint32_t>(out.size());
     for (const auto& [anchor, handle] : endHandles) out[index.anchor[anchor]].in = handle;

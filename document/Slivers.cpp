@@ -113,9 +113,8 @@ std::vector<Touch> FindSlivers(const document::Document& document, const std::ve
     // told apart by it without the search.
     constexpr int kHashBits = 16;
     const auto hash = [](const Course& c) {
-        return static_cast<std::size_t>(((c.low * 0x9E3779B97F4A7C15u) ^ c.high) *
-                                            0xC2B2AE3D27D4EB4Fu >>
-                                        (64 - kHashBits));
+        return static_cast<std::size_t>(
+            ((c.low * 0x9E3779B97F4A7C15u) ^ c.high) * 0xC2B2AE3D27D4EB4Fu >> (64 - kHashBits));
     };
     std::vector<bool> mayMatch(std::size_t{1} << kHashBits, false);
     for (const Course& c : longer) mayMatch[hash(c)] = true;
@@ -254,8 +253,7 @@ std::size_t UnifyCurves(document::Document& document, double reach, double width
             document::Art& art = document.art[copy.art];
             PathSegment& start = art.segments[copy.segment];
             PathSegment& stop = art.segments[SegmentEnd(art, copy.segment)];
-            const RealPoint newOut{static_cast<float>(out.x), static_cast<float>(out.y)};
-            const RealPoint newIn{static_cast<float>(in.x), static_cast<float>(in.y)};
+            const RealPoint newOut = AsPoint(out), newIn = AsPoint(in);
             if (SamePlace(start.out, newOut) && SamePlace(stop.in, newIn)) continue;
             start.out = newOut;
             stop.in = newIn;

@@ -614,6 +614,39 @@ void Classify(const document::Document& document, const TopologyOptions& options
         return &segmentsOf.try_emplace(art, document.art[art]).first->second;
     };
     std::vector<uint32_t> scratch;  // the segments a copy is looked for among
+    // The touch's anchor on the other copies of its segment: segments of
+    // other paths with the same ends (met at its start, as the first round
+    // tells) running the same course. A border two paths share takes an
+    // anchor in every copy at once, or its copies part: two anchors beside
+    // it on either side, each taken into one copy, would split it.
+    std::vector<uint32_t> atStart;
+    const auto onCopies = [&](const Touch& touch, std::vector<Touch>& copies) {
+        copies.clear();
+        const document::Art& art = document.art[touch.art];
+        const RealPoint start = art.segments[touch.segment].p;
+        const RealPoint end = art.segments[SegmentEnd(art, touch.segment)].p;
+        const Cubic segment = SegmentOf(art, touch.segment);
+        const Vec p = AsVec(document.art[touch.anchor.art].segments[touch.anchor.segment].p);
+        for (const Touch& met : index.Of({touch.art, touch.segment})) {
+            if (!met.atAnchor || met.art == touch.art) continue;
+            const document::Art& other = document.art[met.art];
+            const auto n = static_cast<uint32_t>(other.segments.size());
+            atStart.clear();
+            anchorsOf.try_emplace(met.art, other).first->second.Near(other, start, 0.0, atStart);
+            for (const uint32_t k : atStart) {
+                for (const int way : {1, -1}) {
+                    if (!other.closed && (way > 0 ? k + 1 >= n : k == 0)) continue;
+                    const uint32_t j = SegmentFrom(other, k, way);
+                    const uint32_t to = way > 0 ? SegmentEnd(other, k) : j;
+                    if (!SamePlace(other.segments[to].p, end)) continue;
+                    const Cubic copy = SegmentOf(other, j);
+                    if (!SameCourse(segment, way > 0 ? copy : Reversed(copy), tolerance)) continue;
+                    copies.push_back({touch.anchor, met.art, j, NearestOn(copy, p)});
+                }
+            }
+        }
+    };
+    std::vector<Touch> copies;
     for (const Touch& touch : touches) {
         if (touch.atAnchor) continue;
         const double distance = touch.nearest.distance;
@@ -664,8 +697,12 @@ void Classify(const document::Document& document, const TopologyOptions& options
             // drawn twice, the tolerance beyond how far this copy lies off,
             // so that a corner of one copy joins the other's corner rather
             // than a point beside it.
-            Join(document, touch, beyond ? tolerance + distance : tolerance, beyond, topology,
-                 round);
+            const double near = beyond ? tolerance + distance : tolerance;
+            Join(document, touch, near, beyond, topology, round);
+            if (beyond) {
+                onCopies(touch, copies);
+                for (const Touch& copy : copies) Join(document, copy, near, true, topology, round);
+            }
             continue;
         }
         // Touches within the tolerance of the other path's anchors are
@@ -990,7 +1027,23 @@ void Subdivide(document::Document& document, const TopologyOptions& options, Top
                         [&](const SegmentRef& ref) { return frozen[ref.art]; })) {
             continue;
         }
-        const Cubic first = Oriented(document, groups[g].front());
+        // Every segment of the group takes one shape first, so that their
+        // pieces are one, handles too: a line where all run straight (a
+        // curve drawn along a line would cut into curved pieces that bow
+        // apart from the line's as the run moves their anchors), else the
+        // first's curve.
+        Cubic first = Oriented(document, groups[g].front());
+        if (std::all_of(groups[g].begin(), groups[g].end(), [&](const SegmentRef& ref) {
+                return Straight(Oriented(document, ref), options.tolerance);
+            })) {
+            first = {first.p0, first.p0, first.p3, first.p3, true};
+        }
+        for (const SegmentRef& ref : groups[g]) {
+            const Cubic shape = ref.reversed ? Reversed(first) : first;
+            document::Art& art = document.art[ref.art];
+            art.segments[ref.segment].out = AsPoint(shape.c1);
+            art.segments[SegmentEnd(art, ref.segment)].in = AsPoint(shape.c2);
+        }
         std::vector<Vec> points;
         for (const double t : EqualLengthCuts(first, pieces[g]))
             points.push_back(PointAt(first, t));
@@ -1100,14 +1153,12 @@ TopologyCheck CheckTopology(const document::Document& after, const Topology& top
             same(a.p3, b.p3) && tolerance >= 0.0) {
             continue;
         }
-        bool kept = true;
-        for (const double t : {0.0, 0.25, 0.5, 0.75, 1.0})
-            kept = kept && AtMost(PointAt(a, t), PointAt(b, t), tolerance);
-        if (kept) continue;
+        if (AtMost(a.p0, b.p0, tolerance) && AtMost(a.p3, b.p3, tolerance) &&
+            SameCourse(a, b, tolerance))
+            continue;
         ++check.sharedOpened;
         const Vec middle = PointAt(a, 0.5);
-        opened(OpenedPlace::Kind::kSharedSegment,
-               {static_cast<float>(middle.x), static_cast<float>(middle.y)});
+        opened(OpenedPlace::Kind::kSharedSegment, AsPoint(middle));
     }
     return check;
 }

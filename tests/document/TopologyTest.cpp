@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -531,6 +532,69 @@ TEST(Topology, AWedgeTwoAnchorsDeepIsTakenIntoBothCopiesOfTheBorder) {
     EXPECT_GE(along, 1u);
 }
 
+// The positions of art's anchors from the first at from, forward to the
+// first at to after it, both included; empty where either is missing.
+std::vector<RealPoint> Stretch(const document::Art& art, RealPoint from, RealPoint to) {
+    const std::size_t n = art.segments.size();
+    for (std::size_t s = 0; s < n; ++s) {
+        if (!SamePoint(art.segments[s].p, from)) continue;
+        std::vector<RealPoint> stretch{from};
+        for (std::size_t k = 1; k <= n; ++k) {
+            stretch.push_back(art.segments[(s + k) % n].p);
+            if (SamePoint(stretch.back(), to)) return stretch;
+        }
+    }
+    return {};
+}
+
+// Three states of a public map meeting at an acute corner J (coordinates
+// less 400, 185): the west one's wedge ends in anchor A of its border with
+// the north one, 0.13 beside its border J-D with the south one, which the
+// south one draws too; and the south one's border with the north one
+// zigzags back to anchor B, 0.15 beside J-D on the other side. Whatever the
+// pass takes into J-D, the west and south ones still draw that border alike.
+TEST(Topology, ABorderTwoRegionsShareStaysSharedWithAnchorsBesideItOnBothSides) {
+    const RealPoint j{10.686f, 7.025f}, d{9.087f, 8.491f}, a{10.478f, 7.044f},
+        b{10.582f, 7.317f}, c{10.848f, 7.159f}, end{7.933f, 9.088f};
+    const std::vector<RealPoint> westAndNorth = {{9.339f, 6.309f}, {9.561f, 6.359f},
+                                                 {9.664f, 6.554f}, {9.798f, 6.544f},
+                                                 {9.901f, 6.729f}, {10.02f, 6.734f},
+                                                 {10.064f, 6.905f}, a, j};
+    const std::vector<RealPoint> northAndSouth = {
+        j, c, b, {10.597f, 7.469f}, {10.819f, 7.571f}, {10.848f, 7.987f}, {11.056f, 8.131f},
+        {11.159f, 8.371f}};
+    const std::vector<RealPoint> westAndSouth = {j, d, {8.54f, 8.672f}, {8.214f, 8.861f}, end};
+    document::Document document;
+    std::vector<RealPoint> west = westAndNorth;
+    west.insert(west.end(), westAndSouth.begin() + 1, westAndSouth.end());
+    west.insert(west.end(), {{6, 9.088f}, {6, 6.309f}});
+    std::vector<RealPoint> north(northAndSouth.rbegin(), northAndSouth.rend());
+    north.insert(north.end(), westAndNorth.rbegin() + 1, westAndNorth.rend());
+    north.insert(north.end(), {{9.3f, 4}, {14, 4}, {14, 8.371f}});
+    std::vector<RealPoint> south = northAndSouth;
+    south.insert(south.end(), {{11.2f, 11}, {7.9f, 11}});
+    south.insert(south.end(), westAndSouth.rbegin(), westAndSouth.rend() - 1);
+    document.art = {Polygon(west), Polygon(north), Polygon(south)};
+    const document::Document before = document;
+    document::PrepareTopology(document, Joining());
+    const std::vector<RealPoint> inWest = Stretch(document.art[0], j, end);
+    std::vector<RealPoint> inSouth = Stretch(document.art[2], end, j);
+    std::reverse(inSouth.begin(), inSouth.end());
+    ASSERT_FALSE(inWest.empty());
+    ASSERT_EQ(inWest.size(), inSouth.size());
+    for (std::size_t i = 0; i < inWest.size(); ++i)
+        EXPECT_TRUE(SamePoint(inWest[i], inSouth[i])) << "anchor " << i << " of the border";
+    // No anchor went further than the near-miss reach (ten tolerances).
+    for (std::size_t art = 0; art < 3; ++art) {
+        for (const PathSegment& was : before.art[art].segments) {
+            const auto& now = document.art[art].segments;
+            EXPECT_TRUE(std::any_of(now.begin(), now.end(), [&](const PathSegment& s) {
+                return std::hypot(s.p.h - was.p.h, s.p.v - was.p.v) <= 0.2;
+            })) << "path " << art << ", anchor at " << was.p.h << "," << was.p.v;
+        }
+    }
+}
+
 // Two small islands of one country, 0.35 apart, in a lake of another that
 // draws them as holes (coordinates of a public world map, less 571, 496):
 // the islands step alike by chance, but pieces of one shape are one region,
@@ -567,16 +631,19 @@ struct SharedEdge {
     const char* name;
     Cubic edge;  // as the first region runs it
     bool join;
+    std::optional<Cubic> other = std::nullopt;  // the second's drawing of it, where it differs
 };
 
-document::Document SharedEdgeMap(const Cubic& edge) {
+document::Document SharedEdgeMap(const Cubic& edge, const Cubic& other) {
     document::Art first = Polygon({Host(edge.p0), Host(edge.p3), {0, -10}});
-    document::Art second = Polygon({Host(edge.p3), Host(edge.p0), {0, 10}});
+    document::Art second = Polygon({Host(other.p3), Host(other.p0), {0, 10}});
     if (!edge.line) {
         first.segments[0].out = Host(edge.c1);
         first.segments[1].in = Host(edge.c2);
-        second.segments[0].out = Host(edge.c2);
-        second.segments[1].in = Host(edge.c1);
+    }
+    if (!other.line) {
+        second.segments[0].out = Host(other.c2);
+        second.segments[1].in = Host(other.c1);
     }
     document::Document document;
     document.art.push_back(first);
@@ -587,14 +654,19 @@ document::Document SharedEdgeMap(const Cubic& edge) {
 TEST(Topology, SubdivisionCutsASharedBorderAtTheSamePointsInBothDirections) {
     const Cubic line{{0, 0}, {0, 0}, {13, 1}, {13, 1}, true};
     const Cubic curve{{0, 0}, {4, 6}, {9, -5}, {13, 1}, false};
+    // A line written as a curve, a handle a hair off its anchor, as some
+    // map data draws every border.
+    const Cubic alongLine{{0, 0}, {0.001f, 0}, {13, 1}, {13, 1}, false};
     const SharedEdge cases[] = {{"line", line, false},
                                 {"line, joined", line, true},
                                 {"curve", curve, false},
-                                {"curve, joined", curve, true}};
+                                {"curve, joined", curve, true},
+                                {"a line and a curve along it", line, false, alongLine},
+                                {"a curve along a line and the line", alongLine, true, line}};
     constexpr double kLength = 3.0;
     for (const SharedEdge& c : cases) {
         SCOPED_TRACE(c.name);
-        document::Document document = SharedEdgeMap(c.edge);
+        document::Document document = SharedEdgeMap(c.edge, c.other.value_or(c.edge));
         document::TopologyOptions options = Joining(kLength);
         options.join = c.join;
         const document::Topology topology = document::PrepareTopology(document, options);
@@ -612,6 +684,14 @@ TEST(Topology, SubdivisionCutsASharedBorderAtTheSamePointsInBothDirections) {
         for (std::size_t i = 1; i < pieces; ++i) {
             EXPECT_TRUE(SamePoint(first.segments[i].p, second.segments[pieces - i].p)) << i;
         }
+        // The pieces themselves, handles too, so that the run moves them alike.
+        for (std::size_t i = 0; i < pieces; ++i) {
+            const Cubic a = document::SegmentOf(first, i);
+            const Cubic b = document::Reversed(document::SegmentOf(second, pieces - 1 - i));
+            EXPECT_TRUE(a.p0.x == b.p0.x && a.p0.y == b.p0.y && a.c1.x == b.c1.x &&
+                        a.c1.y == b.c1.y && a.c2.x == b.c2.x && a.c2.y == b.c2.y)
+                << "piece " << i;
+        }
         EXPECT_LT(Stray(first, c.edge), 1e-3);
         EXPECT_EQ(topology.shared.size(), pieces);
 
@@ -623,22 +703,29 @@ TEST(Topology, SubdivisionCutsASharedBorderAtTheSamePointsInBothDirections) {
 
 TEST(Topology, TwoCurvesBetweenTheSameAnchorsBecomeOneWhereTheyNearlyAgree) {
     const Cubic curve{{0, 0}, {4, 6}, {9, -5}, {13, 1}, false};
+    const Cubic line{{0, 0}, {0, 0}, {13, 1}, {13, 1}, true};
+    // Along the line within 0.05, at another pace: handles a tenth of the
+    // way in from each end.
+    const Cubic alongLine{{0, 0}, {1.3f, 0.15f}, {11.7f, 0.85f}, {13, 1}, false};
     struct Case {
         const char* name;
-        float off;  // how far the second region's handles sit from the first's
+        Cubic first, second;  // each region's drawing, as the first runs it
         bool one;
     };
-    const Case cases[] = {{"handles 0.1 off", 0.1f, true}, {"handles 3 off", 3.0f, false}};
+    const Case cases[] = {
+        {"handles 0.1 off", curve, {{0, 0}, {4, 6.1f}, {9, -5.1f}, {13, 1}, false}, true},
+        {"handles 3 off", curve, {{0, 0}, {4, 9}, {9, -8}, {13, 1}, false}, false},
+        {"a line and a curve along it", line, alongLine, true},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        document::Document document = SharedEdgeMap(curve);
-        document::Art& second = document.art[1];
-        second.segments[0].out.v += c.off;  // its copy runs from p3 to p0
-        second.segments[1].in.v -= c.off;
+        document::Document document = SharedEdgeMap(c.first, c.second);
+        const document::Art& second = document.art[1];
         const document::Topology topology = document::PrepareTopology(document, Joining());
         EXPECT_EQ(topology.curvesMadeOne, c.one ? 1u : 0u);
-        const bool same = SamePoint(second.segments[0].out, Host(curve.c2)) &&
-                          SamePoint(second.segments[1].in, Host(curve.c1));
+        // Its copy runs from p3 to p0.
+        const bool same = SamePoint(second.segments[0].out, Host(c.first.c2)) &&
+                          SamePoint(second.segments[1].in, Host(c.first.c1));
         EXPECT_EQ(same, c.one);
         EXPECT_EQ(topology.shared.size(), c.one ? 1u : 0u);
     }

@@ -23,6 +23,7 @@ struct Cubic {
 };
 
 inline Vec AsVec(const RealPoint& p) { return {p.h, p.v}; }
+inline RealPoint AsPoint(Vec v) { return {static_cast<float>(v.x), static_cast<float>(v.y)}; }
 
 // Whether the segment from anchor from to anchor to is a line: both handles
 // on their anchors.
@@ -77,9 +78,16 @@ struct Nearest {
 // The point of c nearest to a.
 Nearest NearestOn(const Cubic& c, Vec a);
 
-// Whether a and b (the same ends, the same way) lie at most distance apart
-// at a quarter, half and three quarters of the way.
+// Whether a and b (the same ends, the same way) run at most distance apart:
+// each one's points at a quarter, half and three quarters of the way lie
+// that near the other.
 bool SameCourse(const Cubic& a, const Cubic& b, double distance);
+
+// Whether c runs straight within distance: a line, or a curve whose handles
+// lie within distance of the line between its ends (so all of it does).
+// Data that writes lines as curves with their handles on or beside the
+// anchors draws such curves.
+bool Straight(const Cubic& c, double distance);
 
 // The length of c along the curve.
 double LengthOf(const Cubic& c);
