@@ -188,7 +188,15 @@ bool ReadPathGrammar(std::string_view data, PathSink& sink, PathGrammarFault& fa
             }
             previous = lower == 'm' ? (first ? 'm' : 'l') : lower;
             first = false;
-            scan.SkipSeparator();
+            // A comma only separates numbers: before a command letter or at
+            // the end it is a fault, where renderers stop drawing.
+            scan.SkipSpace();
+            if (!scan.AtEnd() && scan.Peek() == ',') {
+                const std::size_t comma = scan.Offset();
+                scan.SkipSeparator();
+                if (!scan.AtNumber())
+                    return fail(comma, "a comma where no number follows (remove it)");
+            }
         } while (scan.AtNumber());
     }
 }

@@ -204,6 +204,10 @@ TEST(SvgDocument, ALocalFaultLeavesItsElementAloneWithAWarningAndTheRestIsRead) 
     const Case cases[] = {
         {"\n<path d=\"M 0 0 L 1 x\"/>", "t.svg:2:20: warning: bad path data: "},
         {"<path d=\"M 0 0 L\"/>", "a command without all its numbers"},
+        // Renderers draw it up to the comma; read on, the run would draw it all.
+        {"\n<path d=\"M 0 0 l 1 1,c 0 0 1 1 1 1\"/>",
+         "t.svg:2:21: warning: bad path data: a comma where no number follows"},
+        {"<path d=\"M 0 0 L 1 1,\"/>", "a comma where no number follows"},
         {"<g transform=\"translate(1 2\"><path d=\"M0 0H1\"/></g>", "a transform that cannot be read"},
         {"<path style=\"transform: rotate(1 2)\" d=\"M0 0H1\"/>", "a transform that cannot be read"},
         {"<rect width=\"3furlongs\" height=\"1\"/>", "width=\"3furlongs\" is not a length"},
