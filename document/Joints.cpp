@@ -247,13 +247,18 @@ std::vector<Joint> FindPairsApart(const document::Document& document, double tol
     return PairsWithin(document, width, tolerance);
 }
 
+std::vector<std::size_t> FirstAnchors(const document::Document& document) {
+    std::vector<std::size_t> first(document.art.size() + 1, 0);
+    for (std::size_t a = 0; a < document.art.size(); ++a)
+        first[a + 1] = first[a] + document.art[a].segments.size();
+    return first;
+}
+
 void InDocumentOrder(const document::Document& document, std::vector<Joint>& joints) {
     // Counted into one bucket per first anchor, then each bucket (a few
     // joints at most) by the second: linear, where a sort of the pairs
     // cost as much as finding them.
-    std::vector<std::size_t> first(document.art.size() + 1, 0);
-    for (std::size_t a = 0; a < document.art.size(); ++a)
-        first[a + 1] = first[a] + document.art[a].segments.size();
+    const std::vector<std::size_t> first = FirstAnchors(document);
     const auto number = [&](const AnchorRef& ref) { return first[ref.art] + ref.segment; };
     std::vector<uint32_t> from(first.back() + 1, 0);
     for (const Joint& joint : joints) ++from[number(joint.a) + 1];
@@ -272,9 +277,7 @@ void InDocumentOrder(const document::Document& document, std::vector<Joint>& joi
 void UpdateJoints(const document::Document& document, double tolerance,
                   const std::vector<AnchorRef>& changed, std::vector<Joint>& joints) {
     if (changed.empty()) return;
-    std::vector<std::size_t> first(document.art.size() + 1, 0);
-    for (std::size_t a = 0; a < document.art.size(); ++a)
-        first[a + 1] = first[a] + document.art[a].segments.size();
+    const std::vector<std::size_t> first = FirstAnchors(document);
     // Many changed: found anew, which costs less than the scan below.
     if (changed.size() > first.back() / 20) {
         joints = FindJoints(document, tolerance);
@@ -373,9 +376,7 @@ void UpdateJoints(const document::Document& document, double tolerance,
 }
 
 JoinedPaths::JoinedPaths(const document::Document& document, const std::vector<Joint>& joints)
-    : first_(document.art.size() + 1, 0), with_(2 * joints.size()) {
-    for (std::size_t a = 0; a < document.art.size(); ++a)
-        first_[a + 1] = first_[a] + document.art[a].segments.size();
+    : first_(FirstAnchors(document)), with_(2 * joints.size()) {
     from_.assign(first_.back() + 1, 0);
     for (const Joint& joint : joints) {
         ++from_[Number(joint.a) + 1];
@@ -398,10 +399,7 @@ bool JoinedPaths::Joined(const AnchorRef& anchor, uint32_t art) const {
 std::size_t Weld(document::Document& document, const std::vector<Joint>& joints,
                  std::vector<AnchorRef>* moved) {
     // Anchors numbered in document order; each group's root is its first.
-    std::vector<std::size_t> first(document.art.size() + 1, 0);
-    for (std::size_t a = 0; a < document.art.size(); ++a) {
-        first[a + 1] = first[a] + document.art[a].segments.size();
-    }
+    const std::vector<std::size_t> first = FirstAnchors(document);
     const auto number = [&](const AnchorRef& ref) { return first[ref.art] + ref.segment; };
     std::vector<std::size_t> parent(first.back());
     std::iota(parent.begin(), parent.end(), std::size_t{0});
@@ -441,9 +439,7 @@ std::size_t CountSplit(const document::Document& after, const std::vector<Joint>
                        double tolerance) {
     // The anchors in one flat list, read in document order, so that each
     // joint's two lookups land in one array rather than in each path's own.
-    std::vector<std::size_t> first(after.art.size() + 1, 0);
-    for (std::size_t a = 0; a < after.art.size(); ++a)
-        first[a + 1] = first[a] + after.art[a].segments.size();
+    const std::vector<std::size_t> first = FirstAnchors(after);
     std::vector<RealPoint> anchors;
     anchors.reserve(first.back());
     for (const document::Art& art : after.art)

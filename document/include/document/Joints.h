@@ -39,6 +39,10 @@ inline bool Within(const RealPoint& a, const RealPoint& b, double tolerance) {
 // apart (tolerance >= 0; 0 means at the same position).
 std::vector<Joint> FindJoints(const document::Document& document, double tolerance);
 
+// Each path's first anchor's number, the anchors of the document numbered
+// from 0 in document order, and last the count of them all.
+std::vector<std::size_t> FirstAnchors(const document::Document& document);
+
 // Sorts joints by their first anchor in document order, then their second.
 void InDocumentOrder(const document::Document& document, std::vector<Joint>& joints);
 
