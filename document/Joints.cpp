@@ -319,17 +319,19 @@ void UpdateJoints(const document::Document& document, double tolerance,
         int64_t x, y;
         uint32_t begin, end;  // end 0: an empty slot
     };
+    // A slot of a table, or a bit of the bitmap, from a cell (size_t wide,
+    // which 32-bit builds take the low half of).
     const auto hash = [](int64_t x, int64_t y) {
         const uint64_t h = (static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15u) ^
                            (static_cast<uint64_t>(y) * 0xC2B2AE3D27D4EB4Fu);
-        return h ^ h >> 29;
+        return static_cast<std::size_t>(h ^ h >> 29);
     };
     // The bitmap about eight bits a marked cell, the table half empty.
-    const uint64_t nearMask = std::bit_ceil(std::max<std::size_t>(placed.size() * 9 * 8, 64)) - 1;
-    const uint64_t runMask = std::bit_ceil(std::max<std::size_t>(placed.size() * 2, 16)) - 1;
+    const std::size_t nearMask = std::bit_ceil(std::max<std::size_t>(placed.size() * 9 * 8, 64)) - 1;
+    const std::size_t runMask = std::bit_ceil(std::max<std::size_t>(placed.size() * 2, 16)) - 1;
     std::vector<uint64_t> near(nearMask / 64 + 1, 0);
     const auto isNear = [&](int64_t x, int64_t y) {
-        const uint64_t bit = hash(x, y) & nearMask;
+        const std::size_t bit = hash(x, y) & nearMask;
         return (near[bit / 64] >> (bit % 64) & 1) != 0;
     };
     std::vector<Run> runs(runMask + 1, Run{0, 0, 0, 0});
@@ -337,20 +339,21 @@ void UpdateJoints(const document::Document& document, double tolerance,
         std::size_t end = i + 1;
         while (end < placed.size() && placed[end].x == placed[i].x && placed[end].y == placed[i].y)
             ++end;
-        uint64_t slot = hash(placed[i].x, placed[i].y) & runMask;
+        std::size_t slot = hash(placed[i].x, placed[i].y) & runMask;
         while (runs[slot].end != 0) slot = (slot + 1) & runMask;
         runs[slot] = {placed[i].x, placed[i].y, static_cast<uint32_t>(i),
                       static_cast<uint32_t>(end)};
         for (int64_t dx = -1; dx <= 1; ++dx) {
             for (int64_t dy = -1; dy <= 1; ++dy) {
-                const uint64_t bit = hash(placed[i].x + dx, placed[i].y + dy) & nearMask;
+                const std::size_t bit = hash(placed[i].x + dx, placed[i].y + dy) & nearMask;
                 near[bit / 64] |= uint64_t{1} << (bit % 64);
             }
         }
         i = end;
     }
     const auto run = [&](int64_t x, int64_t y) -> const Run* {
-        for (uint64_t slot = hash(x, y) & runMask; runs[slot].end != 0; slot = (slot + 1) & runMask)
+        for (std::size_t slot = hash(x, y) & runMask; runs[slot].end != 0;
+             slot = (slot + 1) & runMask)
             if (runs[slot].x == x && runs[slot].y == y) return &runs[slot];
         return nullptr;
     };
