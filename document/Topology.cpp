@@ -714,10 +714,14 @@ void Classify(const document::Document& document, const TopologyOptions& options
 // Inserts the round's anchors into the segments they lie on (one new anchor
 // for contacts within the tolerance of each other on one segment), keeps
 // what the topology holds numbered, and welds. topology.joints holds the
-// document's joints, before and after. Returns the anchors inserted or
-// moved: where new contacts can be.
+// document's joints but for those of the anchors in stale (moved since),
+// before and after: the weld brings them up to date and leaves in stale
+// the anchors it inserted or moved, whose joints the next step that needs
+// them finds (a weld looks again around the last one's and its own at
+// once). Returns those anchors: where new contacts can be.
 std::vector<AnchorRef> InsertAndWeld(document::Document& document, double tolerance,
-                                     Topology& topology, Round& round) {
+                                     Topology& topology, Round& round,
+                                     std::vector<AnchorRef>& stale) {
     std::vector<std::vector<Cut>> cuts(document.art.size());
     std::vector<std::vector<std::size_t>> cutOf(document.art.size());  // each pending's cut
     for (uint32_t a = 0; a < document.art.size(); ++a) {
@@ -767,7 +771,9 @@ std::vector<AnchorRef> InsertAndWeld(document::Document& document, double tolera
         for (const uint32_t added : reindex[a].cut) fresh.push_back({a, added});
         topology.inserted += cuts[a].size();
     }
-    UpdateJoints(document, tolerance, fresh, topology.joints);
+    for (AnchorRef& ref : stale) ref.segment = NewAnchor(reindex, ref.art, ref.segment);
+    stale.insert(stale.end(), fresh.begin(), fresh.end());
+    UpdateJoints(document, tolerance, stale, topology.joints);
     // Welded with the round's own joints beside the document's.
     std::vector<Joint>& joints = topology.joints;
     const std::size_t found = joints.size();
@@ -783,7 +789,7 @@ std::vector<AnchorRef> InsertAndWeld(document::Document& document, double tolera
                                 return x.art == y.art && x.segment == y.segment;
                             }),
                 fresh.end());
-    UpdateJoints(document, tolerance, fresh, topology.joints);
+    stale = fresh;
     return fresh;
 }
 
@@ -924,8 +930,14 @@ std::vector<Detour> CoveredTwice(const document::Document& document,
 // border can lie on the other copy's segment).
 void JoinTouches(document::Document& document, const TopologyOptions& options, Topology& topology) {
     const double tolerance = options.tolerance;
-    // The joints, found once here and kept up to date by each weld below.
+    // The joints, found once here and kept up to date where the welds below
+    // moved anchors (stale), as the steps that read them come.
     topology.joints = FindJoints(document, tolerance);
+    std::vector<AnchorRef> stale;
+    const auto settle = [&] {
+        UpdateJoints(document, tolerance, stale, topology.joints);
+        stale.clear();
+    };
     {
         // Shifted copies first, so that the rest finds them one border;
         // without join, counted for the report.
@@ -933,9 +945,7 @@ void JoinTouches(document::Document& document, const TopologyOptions& options, T
             FindShiftedCopies(document, tolerance, tolerance * kSliverFactor, &topology.joints);
         topology.widestShift = shifted.widest;
         if (options.join) {
-            std::vector<AnchorRef> moved;
-            topology.shifted = Weld(document, shifted.pairs, &moved);
-            UpdateJoints(document, tolerance, moved, topology.joints);
+            topology.shifted = Weld(document, shifted.pairs, &stale);
         } else {
             topology.shifted = shifted.pairs.size();
         }
@@ -947,21 +957,23 @@ void JoinTouches(document::Document& document, const TopologyOptions& options, T
         InDocumentOrder(document, topology.joints);
         return;
     }
-    std::vector<AnchorRef> fresh = InsertAndWeld(document, tolerance, topology, first);
+    std::vector<AnchorRef> fresh = InsertAndWeld(document, tolerance, topology, first, stale);
     for (int r = 1; r < kRounds && !fresh.empty(); ++r) {
         Round next(document.art.size());
         Classify(document, options,
                  FindTouches(document, tolerance, tolerance * kNearMissFactor, &fresh), true,
                  topology, next);
         if (next.Empty()) break;
-        fresh = InsertAndWeld(document, tolerance, topology, next);
+        fresh = InsertAndWeld(document, tolerance, topology, next, stale);
     }
     const auto weldFolds = [&] {
+        settle();
         Round folds(document.art.size());
         folds.extra = Folds(document, topology.joints, tolerance, tolerance * kNearMissFactor);
-        if (!folds.Empty()) InsertAndWeld(document, tolerance, topology, folds);
+        if (!folds.Empty()) InsertAndWeld(document, tolerance, topology, folds, stale);
     };
     weldFolds();
+    settle();
     Round slivers(document.art.size());
     const double sliverWidth = std::max(tolerance * kSliverFactor, options.runMoves);
     for (const Touch& touch : FindSlivers(document, topology.joints, sliverWidth)) {
@@ -969,13 +981,14 @@ void JoinTouches(document::Document& document, const TopologyOptions& options, T
         Join(document, touch, tolerance, true, topology, slivers);
     }
     if (!slivers.Empty()) {
-        InsertAndWeld(document, tolerance, topology, slivers);
+        InsertAndWeld(document, tolerance, topology, slivers, stale);
         // A sliver's course made one with its neighbour's can fold where
         // it meets a third path.
         weldFolds();
     }
     // In document order from here: which detour of a place is taken first
     // follows it, and the report names the first joints opened.
+    settle();
     InDocumentOrder(document, topology.joints);
     Round triangles(document.art.size());
     for (const Detour& detour : CoveredTwice(document, topology.joints, tolerance, sliverWidth)) {
@@ -986,7 +999,8 @@ void JoinTouches(document::Document& document, const TopologyOptions& options, T
             {detour.segment, 0.5, middle, topology.contacts.size() - 1});
     }
     if (!triangles.Empty()) {
-        InsertAndWeld(document, tolerance, topology, triangles);
+        InsertAndWeld(document, tolerance, topology, triangles, stale);
+        settle();
         InDocumentOrder(document, topology.joints);
     }
     topology.curvesMadeOne =
