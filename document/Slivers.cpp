@@ -58,9 +58,7 @@ constexpr uint32_t kLongest = 64;
 
 std::vector<Touch> FindSlivers(const document::Document& document, const std::vector<Joint>& joints,
                                double width) {
-    std::vector<uint32_t> first(document.art.size() + 1, 0);
-    for (std::size_t a = 0; a < document.art.size(); ++a)
-        first[a + 1] = first[a] + static_cast<uint32_t>(document.art[a].segments.size());
+    const std::vector<std::size_t> first = FirstAnchors(document);
     std::vector<bool> joint(first.back(), false);
     for (const Joint& j : joints) {
         joint[first[j.a.art] + j.a.segment] = true;

@@ -280,9 +280,7 @@ std::optional<AnchorRef> NextApart(const document::Document& document, const Anc
 class ApartSteps {
 public:
     ApartSteps(const document::Document& document, double tolerance)
-        : document_(document), tolerance_(tolerance), first_(document.art.size() + 1, 0) {
-        for (std::size_t a = 0; a < document.art.size(); ++a)
-            first_[a + 1] = first_[a] + static_cast<uint32_t>(document.art[a].segments.size());
+        : document_(document), tolerance_(tolerance), first_(FirstAnchors(document)) {
         for (auto& way : known_) way.assign(first_.back(), kUnknown);
     }
 
@@ -297,14 +295,14 @@ public:
     }
 
     // Anchors numbered in document order, from 0.
-    uint32_t Number(const AnchorRef& ref) const { return first_[ref.art] + ref.segment; }
-    uint32_t Count() const { return first_.back(); }
+    std::size_t Number(const AnchorRef& ref) const { return first_[ref.art] + ref.segment; }
+    std::size_t Count() const { return first_.back(); }
 
 private:
     static constexpr uint32_t kUnknown = UINT32_MAX, kNone = UINT32_MAX - 1;
     const document::Document& document_;
     double tolerance_;
-    std::vector<uint32_t> first_;
+    std::vector<std::size_t> first_;
     std::vector<uint32_t> known_[2];
 };
 
