@@ -43,11 +43,12 @@ struct Entry {
 // of neighbouring cells is looked at once, from the smaller: the same cell,
 // the one below, and the three of the next column, which a pointer finds
 // moving forward only. With beyond (>= 0), only pairs further apart than
-// that.
+// that; those nearer go to nearer when given.
 template <class Count>
 std::vector<Joint> JointsInCells(const document::Document& document, double tolerance,
                                  double beyond, double width, int64_t minX, int64_t minY,
-                                 uint64_t spanX, uint64_t spanY, std::size_t count) {
+                                 uint64_t spanX, uint64_t spanY, std::size_t count,
+                                 std::vector<Joint>* nearer) {
     std::vector<Entry<Count>> entries;
     entries.reserve(count);
     ForEachAnchor(document, [&](uint32_t a, uint32_t s, const RealPoint& p) {
@@ -61,11 +62,15 @@ std::vector<Joint> JointsInCells(const document::Document& document, double tole
     // pages never written cost nothing. Pairs apart are few.
     std::vector<Joint> joints;
     if (beyond < 0.0) joints.reserve(count);
+    if (nearer != nullptr) nearer->reserve(count);
     const auto pair = [&](const Entry<Count>& e, const Entry<Count>& f) {
         if (e.ref.art == f.ref.art) return;
-        if (beyond >= 0.0 && Within(e.p, f.p, beyond)) return;
-        if (!Within(e.p, f.p, tolerance)) return;
         const bool eFirst = std::tie(e.ref.art, e.ref.segment) < std::tie(f.ref.art, f.ref.segment);
+        if (beyond >= 0.0 && Within(e.p, f.p, beyond)) {
+            if (nearer != nullptr) nearer->push_back(eFirst ? Joint{e.ref, f.ref} : Joint{f.ref, e.ref});
+            return;
+        }
+        if (!Within(e.p, f.p, tolerance)) return;
         joints.push_back(eFirst ? Joint{e.ref, f.ref} : Joint{f.ref, e.ref});
     };
     const std::size_t n = entries.size();
@@ -202,9 +207,10 @@ std::optional<std::vector<Joint>> PackedJoints(const document::Document& documen
 namespace {
 
 // The pairs of anchors of two different selected paths at most tolerance
-// apart and, with beyond >= 0, further apart than beyond.
+// apart and, with beyond >= 0, further apart than beyond; those nearer go
+// to nearer when given.
 std::vector<Joint> PairsWithin(const document::Document& document, double tolerance,
-                               double beyond) {
+                               double beyond, std::vector<Joint>* nearer = nullptr) {
     // With no tolerance, anchors join only at one position: any cell width
     // keeps them in one cell.
     const double width = tolerance > 0.0 ? tolerance : 1.0;
@@ -231,9 +237,9 @@ std::vector<Joint> PairsWithin(const document::Document& document, double tolera
     // Cells counted in 32 bits where they fit: less to sort.
     if (spanX < UINT32_MAX && spanY < UINT32_MAX)
         return JointsInCells<uint32_t>(document, tolerance, beyond, width, minX, minY, spanX, spanY,
-                                       count);
+                                       count, nearer);
     return JointsInCells<uint64_t>(document, tolerance, beyond, width, minX, minY, spanX, spanY,
-                                   count);
+                                   count, nearer);
 }
 
 }  // namespace
@@ -243,8 +249,9 @@ std::vector<Joint> FindJoints(const document::Document& document, double toleran
 }
 
 std::vector<Joint> FindPairsApart(const document::Document& document, double tolerance,
-                                  double width) {
-    return PairsWithin(document, width, tolerance);
+                                  double width, std::vector<Joint>* joints) {
+    if (joints != nullptr) joints->clear();
+    return PairsWithin(document, width, tolerance, joints);
 }
 
 std::vector<std::size_t> FirstAnchors(const document::Document& document) {

@@ -61,11 +61,10 @@ bool SameStep(const Cubic& e, const Cubic& f, double tolerance) {
 // other's path within the tolerance: such an anchor has its counterpart
 // there (along a straight border with even steps, the anchor a step along
 // the other copy steps alike too).
-void DropJoined(const document::Document& document, double tolerance,
-                const std::vector<Joint>* joints, std::vector<Step>& steps) {
+void DropJoined(const document::Document& document, const std::vector<Joint>& joints,
+                std::vector<Step>& steps) {
     if (steps.empty()) return;
-    const JoinedPaths joined(document,
-                             joints != nullptr ? *joints : FindJoints(document, tolerance));
+    const JoinedPaths joined(document, joints);
     std::erase_if(steps, [&](const Step& step) {
         return joined.Joined(step.a, step.b.art) || joined.Joined(step.b, step.a.art);
     });
@@ -74,9 +73,12 @@ void DropJoined(const document::Document& document, double tolerance,
 }  // namespace
 
 ShiftedCopies FindShiftedCopies(const document::Document& document, double tolerance, double width,
-                                const std::vector<Joint>* joints) {
+                                std::vector<Joint>* joints) {
     ShiftedCopies found;
-    if (!(width > tolerance)) return found;
+    if (!(width > tolerance)) {
+        if (joints != nullptr) *joints = FindJoints(document, tolerance);
+        return found;
+    }
     const auto at = [&](uint32_t art, uint32_t s) {
         return AsVec(document.art[art].segments[s].p);
     };
@@ -84,7 +86,9 @@ ShiftedCopies FindShiftedCopies(const document::Document& document, double toler
     // up to width, to the next pair (copies that coincide are one border
     // already).
     std::vector<Step> steps;
-    for (const Joint& pair : FindPairsApart(document, tolerance, width)) {
+    std::vector<Joint> ownJoints;
+    std::vector<Joint>& nearer = joints != nullptr ? *joints : ownJoints;
+    for (const Joint& pair : FindPairsApart(document, tolerance, width, &nearer)) {
         // Pieces of one shape are one region, not copies of a border: two
         // small islands of one country can step alike by chance.
         if (ShapeOf(document, pair.a.art) == ShapeOf(document, pair.b.art)) continue;
@@ -107,7 +111,7 @@ ShiftedCopies FindShiftedCopies(const document::Document& document, double toler
             steps.push_back({pair.a, pair.b, way, *nextA, *nextB});
         }
     }
-    DropJoined(document, tolerance, joints, steps);
+    DropJoined(document, nearer, steps);
     std::sort(steps.begin(), steps.end(), StepBefore);
     // Steps in a row: the next starts where one ends.
     constexpr std::size_t kNone = SIZE_MAX;

@@ -928,9 +928,9 @@ std::vector<Detour> CoveredTwice(const document::Document& document,
 // border can lie on the other copy's segment).
 void JoinTouches(document::Document& document, const TopologyOptions& options, Topology& topology) {
     const double tolerance = options.tolerance;
-    // The joints, found once here and kept up to date where the welds below
-    // moved anchors (stale), as the steps that read them come.
-    topology.joints = FindJoints(document, tolerance);
+    // The joints, found once with the shifted copies below and kept up to
+    // date where the welds moved anchors (stale), as the steps that read
+    // them come.
     std::vector<AnchorRef> stale;
     const auto settle = [&] {
         UpdateJoints(document, tolerance, stale, topology.joints);

@@ -55,9 +55,11 @@ void UpdateJoints(const document::Document& document, double tolerance,
                   const std::vector<AnchorRef>& changed, std::vector<Joint>& joints);
 
 // The pairs FindJoints(document, width) gives that lie further apart than
-// tolerance (0 <= tolerance < width), in the same order.
+// tolerance (0 <= tolerance < width), in the same order. joints, when
+// given, receives the rest, FindJoints(document, tolerance) (in no set
+// order): both from one search.
 std::vector<Joint> FindPairsApart(const document::Document& document, double tolerance,
-                                  double width);
+                                  double width, std::vector<Joint>* joints = nullptr);
 
 // Which paths each anchor has a joint with, as joints tell, looked up at
 // once: anchors numbered in document order, each with its run of paths.

@@ -20,9 +20,9 @@ struct ShiftedCopies {
 
 // Copies up to width apart, alike for at least two steps in a row, that
 // overlap between them; gaps, where neither path covers what lies between,
-// are left alone. joints, when given, are FindJoints(document, tolerance),
-// which the search needs and would find itself.
+// are left alone. joints, when given, receives FindJoints(document,
+// tolerance) (in no set order), which the search finds on its way.
 ShiftedCopies FindShiftedCopies(const document::Document& document, double tolerance, double width,
-                                const std::vector<Joint>* joints = nullptr);
+                                std::vector<Joint>* joints = nullptr);
 
 }  // namespace document
