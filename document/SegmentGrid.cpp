@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <tuple>
@@ -187,6 +188,17 @@ struct Candidate {
     }
 };
 
+// Sorts the few items one anchor gathers, by insertion.
+template <class Item, class Less>
+void SortFew(std::vector<Item>& items, Less less) {
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        Item item = items[i];
+        std::size_t j = i;
+        for (; j > 0 && less(item, items[j - 1]); --j) items[j] = items[j - 1];
+        items[j] = item;
+    }
+}
+
 }  // namespace
 
 std::vector<Touch> FindTouches(const document::Document& document, double tolerance, double reach,
@@ -330,15 +342,16 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
         const int64_t cy = CellOf(p.y, width);
         nearest.clear();
         joined.clear();
-        for (const auto& [x, y] : {std::pair(cx - 1, cy - 1), std::pair(cx - 1, cy),
-                                   std::pair(cx, cy - 1), std::pair(cx, cy)}) {
-            const auto [begin, end] = cells.Of(x, y);
+        // The cells before the anchor's and its own, in two sweeps: each
+        // column's two lie next to each other in the sorted pieces.
+        for (const int64_t x : {cx - 1, cx}) {
+            const auto [begin, end] = cells.OfTwo(x, cy - 1);
             for (std::size_t e = begin; e < end; ++e) {
                 if (sorted[e].art == a) {
                     e = std::min<std::size_t>(sorted[e].past, end) - 1;
                     continue;
                 }
-                // A segment's pieces in one cell lie next to each other
+                // A segment's pieces in a column lie next to each other
                 // (the sort keeps their order): measured once there.
                 if (e > begin && sorted[e - 1].segment == sorted[e].segment) continue;
                 const Candidate& candidate = segments[sorted[e].segment];
@@ -363,7 +376,7 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
             }
         }
         if (joined.size() > 1) {
-            std::sort(joined.begin(), joined.end());
+            SortFew(joined, std::less<>());
             joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
         }
         for (const uint32_t other : joined) {
@@ -372,7 +385,7 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
             nearest.push_back(touch);
         }
         if (nearest.size() > 1) {
-            std::sort(nearest.begin(), nearest.end(), [](const Touch& x, const Touch& y) {
+            SortFew(nearest, [](const Touch& x, const Touch& y) {
                 return std::tie(x.art, y.atAnchor) < std::tie(y.art, x.atAnchor);
             });
         }

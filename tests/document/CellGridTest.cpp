@@ -83,6 +83,25 @@ TEST(CellGridTest, SortsByCellKeepingTheOrderWithinACell) {
                         (begin == 0 || !sameCell(begin - 1)) &&
                         (end == expected.size() || !sameCell(end)))
                 << c.name << ", at " << i;
+            // With the cell above or below it in one run: all the two hold.
+            for (const int64_t low : {expected[i].y - 1, expected[i].y}) {
+                if (low < 0 || low == INT64_MAX) continue;
+                const auto from = std::lower_bound(
+                    expected.begin(), expected.end(), std::pair(expected[i].x, low),
+                    [](const Entry& e, std::pair<int64_t, int64_t> cell) {
+                        return std::pair(e.x, e.y) < cell;
+                    });
+                const auto to = std::upper_bound(
+                    expected.begin(), expected.end(), std::pair(expected[i].x, low + 1),
+                    [](std::pair<int64_t, int64_t> cell, const Entry& e) {
+                        return cell < std::pair(e.x, e.y);
+                    });
+                const auto [twoBegin, twoEnd] = table.OfTwo(expected[i].x, low);
+                ASSERT_EQ(twoBegin, static_cast<std::size_t>(from - expected.begin()))
+                    << c.name << ", at " << i << ", cells from y " << low;
+                ASSERT_EQ(twoEnd, static_cast<std::size_t>(to - expected.begin()))
+                    << c.name << ", at " << i << ", cells from y " << low;
+            }
         }
         // Cells beside the grid hold nothing.
         std::vector<std::pair<int64_t, int64_t>> outside = {{-1, 0}, {INT64_MIN, INT64_MIN}};

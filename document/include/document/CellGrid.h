@@ -325,6 +325,16 @@ public:
         start_[0] = 0;
     }
 
+    // The sorted pieces of cells (x, y) and (x, y + 1), which lie next to
+    // each other: [begin, end), empty when none.
+    std::pair<std::size_t, std::size_t> OfTwo(int64_t x, int64_t y) const {
+        const auto low = Of(x, y);
+        const auto high = y < INT64_MAX ? Of(x, y + 1) : std::pair<std::size_t, std::size_t>{0, 0};
+        if (low.first == low.second) return high;
+        if (high.first == high.second) return low;
+        return {low.first, high.second};
+    }
+
     CellTable(const CellTable&) = delete;  // the index refers to the runs
     CellTable& operator=(const CellTable&) = delete;
 
