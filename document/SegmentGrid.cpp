@@ -89,10 +89,18 @@ public:
             }
             marked_[static_cast<std::size_t>(static_cast<uint64_t>(x) * rows +
                                              static_cast<uint64_t>(y))] = 1;
-            points_.push_back(p);
         }
-        std::sort(points_.begin(), points_.end(),
-                  [](const RealPoint& u, const RealPoint& v) { return u.h < v.h; });
+        // Marked cells counted over every corner rectangle, so that a box's
+        // cells are told at once: counts wrap around in 32 bits, and the
+        // differences of four are exact, as no box holds 2^32.
+        below_.assign(static_cast<std::size_t>((columns + 1) * (rows + 1)), 0);
+        for (uint64_t x = 0; x < columns; ++x) {
+            uint32_t column = 0;
+            for (uint64_t y = 0; y < rows; ++y) {
+                column += marked_[static_cast<std::size_t>(x * rows + y)];
+                below_[CountAt(x + 1, y + 1)] = below_[CountAt(x, y + 1)] + column;
+            }
+        }
     }
 
     // Whether a piece of a segment inside box can be kept: false only where
@@ -109,11 +117,16 @@ public:
             static_cast<uint64_t>(CellOf(box.right, width) - minX_) + 3 >= columns_ ||
             static_cast<uint64_t>(CellOf(box.bottom, width) - minY_) + 3 >= rows_)
             return true;
-        auto p = std::lower_bound(points_.begin(), points_.end(), left,
-                                  [](const RealPoint& point, double h) { return point.h < h; });
-        for (; p != points_.end() && !(p->h > right); ++p)
-            if (p->v >= top && p->v <= bottom) return true;
-        return false;
+        const auto cell = [&](double coordinate, int64_t least, uint64_t count) {
+            return static_cast<uint64_t>(
+                std::clamp<int64_t>(CellOf(coordinate, width) - least, 0,
+                                    static_cast<int64_t>(count) - 1));
+        };
+        const uint64_t x0 = cell(left, minX_, columns_), x1 = cell(right, minX_, columns_) + 1;
+        const uint64_t y0 = cell(top, minY_, rows_), y1 = cell(bottom, minY_, rows_) + 1;
+        return below_[CountAt(x1, y1)] - below_[CountAt(x0, y1)] - below_[CountAt(x1, y0)] +
+                   below_[CountAt(x0, y0)] !=
+               0;
     }
 
     // Whether some cells are left out: else every piece is kept.
@@ -148,8 +161,14 @@ public:
 private:
     int64_t minX_ = 0, minY_ = 0;
     uint64_t columns_ = 0, rows_ = 0;
+    // The count at corner (x, y): the marked cells of columns
+    // before x and rows before y.
+    std::size_t CountAt(uint64_t x, uint64_t y) const {
+        return static_cast<std::size_t>(x * (rows_ + 1) + y);
+    }
+
     std::vector<uint8_t> marked_;
-    std::vector<RealPoint> points_;  // the anchors looked at, by x
+    std::vector<uint32_t> below_;
 };
 
 // The float after f towards +infinity (f not a number nor +infinity), as
