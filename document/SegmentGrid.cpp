@@ -220,8 +220,8 @@ void SortFew(std::vector<Item>& items, Less less) {
 
 }  // namespace
 
-std::vector<Touch> FindTouches(const document::Document& document, double tolerance, double reach,
-                               const std::vector<AnchorRef>* only) {
+Touches FindTouches(const document::Document& document, double tolerance, double reach,
+                    const std::vector<AnchorRef>* only) {
     // Every segment once, with its box widened by the reach: the typical
     // extent, and the extent of them all.
     std::size_t measured = 0;
@@ -349,7 +349,7 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
                              ? sorted[e + 1].past
                              : static_cast<uint32_t>(e + 1);
     }
-    std::vector<Touch> touches;
+    Touches touches;
     std::vector<Touch> nearest;    // one anchor's, one a path
     std::vector<uint32_t> joined;  // paths with an anchor within the tolerance of it
     const auto look = [&](uint32_t a, uint32_t s) {
@@ -398,30 +398,28 @@ std::vector<Touch> FindTouches(const document::Document& document, double tolera
             SortFew(joined, std::less<>());
             joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
         }
-        for (const uint32_t other : joined) {
-            Touch touch{{a, s}, other, 0, {}};
-            touch.atAnchor = true;
-            nearest.push_back(touch);
-        }
-        if (nearest.size() > 1) {
-            SortFew(nearest, [](const Touch& x, const Touch& y) {
-                return std::tie(x.art, y.atAnchor) < std::tie(y.art, x.atAnchor);
-            });
-        }
-        // A path met at an anchor is that, and else where it passes the
-        // anchor a second time: its touch at an anchor sorts first.
-        for (std::size_t i = 0; i < nearest.size(); ++i) {
-            nearest[i].again = i > 0 && nearest[i].art == nearest[i - 1].art;
-            touches.push_back(nearest[i]);
+        for (const uint32_t other : joined) touches.meetings.push_back({{a, s}, other});
+        if (nearest.empty()) return;
+        if (nearest.size() > 1)
+            SortFew(nearest, [](const Touch& x, const Touch& y) { return x.art < y.art; });
+        // A path met at an anchor that passes near elsewhere too passes the
+        // anchor a second time.
+        std::size_t m = 0;
+        for (Touch& touch : nearest) {
+            while (m < joined.size() && joined[m] < touch.art) ++m;
+            touch.again = m < joined.size() && joined[m] == touch.art;
+            touches.near.push_back(touch);
         }
     };
     if (only != nullptr) {
-        touches.reserve(only->size());
+        touches.near.reserve(only->size() / 4);
+        touches.meetings.reserve(only->size());
         for (const AnchorRef& anchor : *only)
             if (Selected(document.art[anchor.art])) look(anchor.art, anchor.segment);
         return touches;
     }
-    touches.reserve(measured + measured / 2);
+    touches.near.reserve(measured / 4);
+    touches.meetings.reserve(measured + measured / 2);
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         if (!Selected(document.art[a])) continue;
         for (uint32_t s = 0; s < document.art[a].segments.size(); ++s) look(a, s);

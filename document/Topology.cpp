@@ -494,43 +494,46 @@ std::optional<Touch> TwinSegment(const document::Document& document, const Ancho
     return best;
 }
 
-// Each anchor's touches, found by binary search: FindTouches gives them in
-// document order of the anchors.
+// Each anchor's touches and meetings, found by binary search: FindTouches
+// gives them in document order of the anchors.
 class TouchIndex {
 public:
-    TouchIndex(const document::Document&, const std::vector<Touch>& touches) : touches_(touches) {}
+    explicit TouchIndex(const Touches& touches) : touches_(touches) {}
 
-    std::span<const Touch> Of(const AnchorRef& anchor) const {
-        const auto [first, last] =
-            std::equal_range(touches_.begin(), touches_.end(), anchor, Order{});
-        return {touches_.data() + (first - touches_.begin()),
-                static_cast<std::size_t>(last - first)};
+    // The paths that meet anchor at one of their anchors.
+    std::span<const Meeting> MeetingsOf(const AnchorRef& anchor) const {
+        return Of(touches_.meetings, anchor);
     }
 
     // Whether anchor lies within the near-miss reach of path other.
     bool Meets(const AnchorRef& anchor, uint32_t other) const {
-        const std::span<const Touch> near = Of(anchor);
+        const std::span<const Touch> near = Of(touches_.near, anchor);
+        const std::span<const Meeting> met = MeetingsOf(anchor);
         return std::any_of(near.begin(), near.end(),
-                           [&](const Touch& t) { return t.art == other; });
+                           [&](const Touch& t) { return t.art == other; }) ||
+               std::any_of(met.begin(), met.end(),
+                           [&](const Meeting& m) { return m.art == other; });
     }
 
     // Whether anchor already is a joint: on an anchor of some other path.
-    bool Joint(const AnchorRef& anchor) const {
-        const std::span<const Touch> near = Of(anchor);
-        return std::any_of(near.begin(), near.end(), [](const Touch& t) { return t.atAnchor; });
-    }
+    bool Joint(const AnchorRef& anchor) const { return !MeetingsOf(anchor).empty(); }
 
 private:
-    struct Order {
-        bool operator()(const Touch& t, const AnchorRef& a) const {
-            return AnchorBefore(t.anchor, a);
-        }
-        bool operator()(const AnchorRef& a, const Touch& t) const {
-            return AnchorBefore(a, t.anchor);
-        }
+    template <class Item>
+    static std::span<const Item> Of(const std::vector<Item>& items, const AnchorRef& anchor) {
+        const auto [first, last] = std::equal_range(
+            items.begin(), items.end(), anchor,
+            Overloaded{[](const Item& t, const AnchorRef& a) { return AnchorBefore(t.anchor, a); },
+                       [](const AnchorRef& a, const Item& t) { return AnchorBefore(a, t.anchor); }});
+        return {items.data() + (first - items.begin()), static_cast<std::size_t>(last - first)};
+    }
+
+    template <class... Compare>
+    struct Overloaded : Compare... {
+        using Compare::operator()...;
     };
 
-    const std::vector<Touch>& touches_;
+    const Touches& touches_;
 };
 
 // Whether an anchor further than the tolerance from another path (within
@@ -597,10 +600,10 @@ void Join(const document::Document& document, const Touch& touch, double near, b
 // inside of segments (contacts), borders drawn twice, or a little further
 // (near misses); with join, notes in round what to insert and weld.
 void Classify(const document::Document& document, const TopologyOptions& options,
-              const std::vector<Touch>& touches, bool later, Topology& topology, Round& round) {
+              const Touches& touches, bool later, Topology& topology, Round& round) {
     const double tolerance = options.tolerance;
     const double reach = tolerance * kNearMissFactor;
-    const TouchIndex index(document, touches);
+    const TouchIndex index(touches);
     // Each path's indexes, built when first needed: anchors of the paths
     // looked in for a segment's copy, segments of those looked along for a
     // narrow place (short ones are walked instead).
@@ -625,8 +628,8 @@ void Classify(const document::Document& document, const TopologyOptions& options
         const RealPoint end = art.segments[SegmentEnd(art, touch.segment)].p;
         const Cubic segment = SegmentOf(art, touch.segment);
         const Vec p = AsVec(document.art[touch.anchor.art].segments[touch.anchor.segment].p);
-        for (const Touch& met : index.Of({touch.art, touch.segment})) {
-            if (!met.atAnchor || met.art == touch.art) continue;
+        for (const Meeting& met : index.MeetingsOf({touch.art, touch.segment})) {
+            if (met.art == touch.art) continue;
             const document::Art& other = document.art[met.art];
             const auto n = static_cast<uint32_t>(other.segments.size());
             atStart.clear();
@@ -645,8 +648,7 @@ void Classify(const document::Document& document, const TopologyOptions& options
         }
     };
     std::vector<Touch> copies;
-    for (const Touch& touch : touches) {
-        if (touch.atAnchor) continue;
+    for (const Touch& touch : touches.near) {
         const double distance = touch.nearest.distance;
         const bool beyond = distance > tolerance;
         if (touch.again && beyond) {

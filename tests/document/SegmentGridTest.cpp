@@ -47,9 +47,40 @@ document::Document Bricks() {
 
 bool Same(const document::Touch& a, const document::Touch& b) {
     return a.anchor.art == b.anchor.art && a.anchor.segment == b.anchor.segment && a.art == b.art &&
-           a.segment == b.segment && a.atAnchor == b.atAnchor && a.nearest.t == b.nearest.t &&
+           a.segment == b.segment && a.again == b.again && a.nearest.t == b.nearest.t &&
            a.nearest.point.x == b.nearest.point.x && a.nearest.point.y == b.nearest.point.y &&
            a.nearest.distance == b.nearest.distance;
+}
+
+bool Same(const document::Meeting& a, const document::Meeting& b) {
+    return a.anchor.art == b.anchor.art && a.anchor.segment == b.anchor.segment && a.art == b.art;
+}
+
+// The items of anchors in only (in document order), as they come.
+template <class Item>
+std::vector<Item> OfOnly(const std::vector<Item>& items,
+                         const std::vector<document::AnchorRef>& only) {
+    std::vector<Item> kept;
+    std::size_t next = 0;
+    for (const Item& item : items) {
+        while (next < only.size() && (only[next].art < item.anchor.art ||
+                                      (only[next].art == item.anchor.art &&
+                                       only[next].segment < item.anchor.segment)))
+            ++next;
+        if (next < only.size() && only[next].art == item.anchor.art &&
+            only[next].segment == item.anchor.segment) {
+            kept.push_back(item);
+        }
+    }
+    return kept;
+}
+
+template <class Item>
+void ExpectSame(const std::vector<Item>& found, const std::vector<Item>& expected,
+                const char* name, const char* what) {
+    ASSERT_EQ(found.size(), expected.size()) << name << ", " << what;
+    for (std::size_t i = 0; i < found.size(); ++i)
+        EXPECT_TRUE(Same(found[i], expected[i])) << name << ", " << what << " " << i;
 }
 
 TEST(SegmentGridTest, TouchesOfSomeAnchorsAreThoseOfEveryAnchor) {
@@ -66,8 +97,7 @@ TEST(SegmentGridTest, TouchesOfSomeAnchorsAreThoseOfEveryAnchor) {
         {"one anchor in forty", 0.02, 0.02, 40},
     };
     for (const Case& c : cases) {
-        const std::vector<document::Touch> all =
-            document::FindTouches(document, c.tolerance, c.reach);
+        const document::Touches all = document::FindTouches(document, c.tolerance, c.reach);
         std::vector<document::AnchorRef> only;
         uint32_t n = 0;
         for (uint32_t a = 0; a < document.art.size(); ++a) {
@@ -75,24 +105,13 @@ TEST(SegmentGridTest, TouchesOfSomeAnchorsAreThoseOfEveryAnchor) {
                 if (n++ % c.every == 0) only.push_back({a, s});
             }
         }
-        std::vector<document::Touch> expected;
-        std::size_t next = 0;
-        for (const document::Touch& touch : all) {
-            while (next < only.size() && (only[next].art < touch.anchor.art ||
-                                          (only[next].art == touch.anchor.art &&
-                                           only[next].segment < touch.anchor.segment)))
-                ++next;
-            if (next < only.size() && only[next].art == touch.anchor.art &&
-                only[next].segment == touch.anchor.segment) {
-                expected.push_back(touch);
-            }
-        }
-        ASSERT_FALSE(expected.empty()) << c.name;
-        const std::vector<document::Touch> found =
-            document::FindTouches(document, c.tolerance, c.reach, &only);
-        ASSERT_EQ(found.size(), expected.size()) << c.name;
-        for (std::size_t i = 0; i < found.size(); ++i)
-            EXPECT_TRUE(Same(found[i], expected[i])) << c.name << ", touch " << i;
+        const std::vector<document::Touch> near = OfOnly(all.near, only);
+        const std::vector<document::Meeting> meetings = OfOnly(all.meetings, only);
+        ASSERT_FALSE(near.empty() && c.reach > c.tolerance) << c.name;
+        ASSERT_FALSE(meetings.empty()) << c.name;
+        const document::Touches found = document::FindTouches(document, c.tolerance, c.reach, &only);
+        ExpectSame(found.near, near, c.name, "touch");
+        ExpectSame(found.meetings, meetings, c.name, "meeting");
     }
 }
 

@@ -18,18 +18,30 @@ struct Touch {
     uint32_t art = 0;      // the other path
     uint32_t segment = 0;  // its segment the nearest point lies on
     Nearest nearest;       // on that segment: parameter, point, distance
-    bool atAnchor = false;  // within the tolerance of one of that path's anchors (no nearest point)
-    bool again = false;     // that path also has a touch at an anchor: it passes a second time
+    bool again = false;    // that path also meets the anchor at one of its anchors: it passes a second time
+};
+
+// An anchor within the tolerance of an anchor of another path: the two meet
+// at a joint.
+struct Meeting {
+    AnchorRef anchor;
+    uint32_t art;  // the other path
+};
+
+// What lies within reach of the anchors, each list in document order of
+// the anchors, then by path.
+struct Touches {
+    std::vector<Touch> near;         // the nearest points
+    std::vector<Meeting> meetings;  // the paths met at an anchor
 };
 
 // For each anchor of a selected path and each other selected path within
-// reach of it, the nearest point of that path, in document order of the
-// anchors, then by path. A path with an anchor within tolerance of the
-// anchor gives a touch at an anchor instead (they meet at a joint), followed
-// by its nearest point elsewhere when that is within reach too: the path
-// passes the anchor again.
+// reach of it, the nearest point of that path. A path with an anchor within
+// tolerance of the anchor meets it there instead, and has a nearest point
+// too (again) only where it passes the anchor a second time, away from
+// that anchor.
 // With only, just those anchors (in document order) are looked at.
-std::vector<Touch> FindTouches(const document::Document& document, double tolerance,
-                               double reach, const std::vector<AnchorRef>* only = nullptr);
+Touches FindTouches(const document::Document& document, double tolerance, double reach,
+                    const std::vector<AnchorRef>* only = nullptr);
 
 }  // namespace document
