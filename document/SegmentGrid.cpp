@@ -89,10 +89,19 @@ public:
             }
             marked_[static_cast<std::size_t>(static_cast<uint64_t>(x) * rows +
                                              static_cast<uint64_t>(y))] = 1;
+            points_.push_back(p);
         }
-        // Marked cells counted over every corner rectangle, so that a box's
-        // cells are told at once: counts wrap around in 32 bits, and the
-        // differences of four are exact, as no box holds 2^32.
+        // Few anchors in a large table: a path looks along the anchors in
+        // its band of x.
+        if (columns * rows > 16 * static_cast<uint64_t>(points_.size())) {
+            std::sort(points_.begin(), points_.end(),
+                      [](const RealPoint& u, const RealPoint& v) { return u.h < v.h; });
+            return;
+        }
+        points_.clear();
+        // Else marked cells counted over every corner rectangle, so that a
+        // path's cells are told at once: counts wrap around in 32 bits, and
+        // the differences of four are exact, as no box holds 2^32.
         below_.assign(static_cast<std::size_t>((columns + 1) * (rows + 1)), 0);
         for (uint64_t x = 0; x < columns; ++x) {
             uint32_t column = 0;
@@ -117,6 +126,13 @@ public:
             static_cast<uint64_t>(CellOf(box.right, width) - minX_) + 3 >= columns_ ||
             static_cast<uint64_t>(CellOf(box.bottom, width) - minY_) + 3 >= rows_)
             return true;
+        if (below_.empty()) {
+            auto p = std::lower_bound(points_.begin(), points_.end(), left,
+                                      [](const RealPoint& point, double h) { return point.h < h; });
+            for (; p != points_.end() && !(p->h > right); ++p)
+                if (p->v >= top && p->v <= bottom) return true;
+            return false;
+        }
         const auto cell = [&](double coordinate, int64_t least, uint64_t count) {
             return static_cast<uint64_t>(
                 std::clamp<int64_t>(CellOf(coordinate, width) - least, 0,
@@ -168,7 +184,8 @@ private:
     }
 
     std::vector<uint8_t> marked_;
-    std::vector<uint32_t> below_;
+    std::vector<RealPoint> points_;  // the anchors looked at, by x; or
+    std::vector<uint32_t> below_;    // the counts of marked cells
 };
 
 // The float after f towards +infinity (f not a number nor +infinity), as
