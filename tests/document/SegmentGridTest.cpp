@@ -16,11 +16,11 @@ PathSegment Corner(float h, float v) { return document::Corner({h, v}); }
 // sides of the bricks above and below (T-junctions); every other row drawn
 // a little off, so that its borders are near misses; a long line and a curve
 // across them all, split into pieces in the grid; one brick unselected.
-document::Document Bricks() {
+document::Document Bricks(int size) {
     document::Document document;
-    for (int row = 0; row < 6; ++row) {
+    for (int row = 0; row < size; ++row) {
         const float off = row % 2 == 1 ? 0.05f : 0.0f;
-        for (int column = 0; column < 6; ++column) {
+        for (int column = 0; column < size; ++column) {
             const float left = 4.0f * static_cast<float>(column) + (row % 2 == 1 ? 2.0f : 0.0f);
             const float top = 2.0f * static_cast<float>(row) + off;
             document::Art brick;
@@ -34,13 +34,14 @@ document::Document Bricks() {
     document.art[7].selected = false;
     document::Art line;
     line.closed = false;
-    line.segments = {Corner(0.0f, 0.0f), Corner(26.0f, 12.0f)};
+    const float wide = 4.0f * static_cast<float>(size) + 2.0f, high = 2.0f * static_cast<float>(size);
+    line.segments = {Corner(0.0f, 0.0f), Corner(wide, high)};
     document.art.push_back(line);
     document::Art curve;
     curve.closed = false;
-    curve.segments = {Corner(0.0f, 12.0f), Corner(26.0f, 0.01f)};
-    curve.segments[0].out = {10.0f, 2.0f};
-    curve.segments[1].in = {16.0f, 2.0f};
+    curve.segments = {Corner(0.0f, high), Corner(wide, 0.01f)};
+    curve.segments[0].out = {wide * 0.4f, 2.0f};
+    curve.segments[1].in = {wide * 0.6f, 2.0f};
     document.art.push_back(curve);
     return document;
 }
@@ -83,20 +84,26 @@ void ExpectSame(const std::vector<Item>& found, const std::vector<Item>& expecte
         EXPECT_TRUE(Same(found[i], expected[i])) << name << ", " << what << " " << i;
 }
 
+// On a large map a later round passes over the bricks far from the anchors
+// it asks about, whether it counts the cells around them in a table (many
+// anchors) or walks the anchors near them (few).
 TEST(SegmentGridTest, TouchesOfSomeAnchorsAreThoseOfEveryAnchor) {
-    const document::Document document = Bricks();
     struct Case {
         const char* name;
+        int size;  // bricks a side
         double tolerance, reach;
         uint32_t every;  // ask about every every-th anchor
     };
     const Case cases[] = {
-        {"every anchor", 0.02, 0.2, 1},
-        {"every third anchor", 0.02, 0.2, 3},
-        {"a few anchors, a wide reach", 0.1, 1.0, 17},
-        {"one anchor in forty", 0.02, 0.02, 40},
+        {"every anchor", 6, 0.02, 0.2, 1},
+        {"every third anchor", 6, 0.02, 0.2, 3},
+        {"a few anchors, a wide reach", 6, 0.1, 1.0, 17},
+        {"one anchor in forty", 6, 0.02, 0.02, 40},
+        {"a large map, every fifth anchor", 40, 0.02, 0.2, 5},
+        {"a large map, one anchor in 97", 40, 0.02, 0.2, 97},
     };
     for (const Case& c : cases) {
+        const document::Document document = Bricks(c.size);
         const document::Touches all = document::FindTouches(document, c.tolerance, c.reach);
         std::vector<document::AnchorRef> only;
         uint32_t n = 0;
