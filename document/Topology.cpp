@@ -521,16 +521,19 @@ public:
 private:
     template <class Item>
     static std::span<const Item> Of(const std::vector<Item>& items, const AnchorRef& anchor) {
-        const auto [first, last] = std::equal_range(
-            items.begin(), items.end(), anchor,
-            Overloaded{[](const Item& t, const AnchorRef& a) { return AnchorBefore(t.anchor, a); },
-                       [](const AnchorRef& a, const Item& t) { return AnchorBefore(a, t.anchor); }});
+        const auto [first, last] = std::equal_range(items.begin(), items.end(), anchor, Order{});
         return {items.data() + (first - items.begin()), static_cast<std::size_t>(last - first)};
     }
 
-    template <class... Compare>
-    struct Overloaded : Compare... {
-        using Compare::operator()...;
+    struct Order {
+        template <class Item>
+        bool operator()(const Item& t, const AnchorRef& a) const {
+            return AnchorBefore(t.anchor, a);
+        }
+        template <class Item>
+        bool operator()(const AnchorRef& a, const Item& t) const {
+            return AnchorBefore(a, t.anchor);
+        }
     };
 
     const Touches& touches_;
