@@ -145,10 +145,20 @@ TEST(Joints, PairsApartAreTheJointsWithinTheWidthBeyondTheTolerance) {
             // Far out, a hair apart is the same float: every pair at one position.
             EXPECT_TRUE(round == 2 || !expected.empty()) << "round " << round;
             std::vector<Pair> found;
+            std::vector<document::Joint> joints;
             for (const document::Joint& joint :
-                 document::FindPairsApart(document, tolerance, width))
+                 document::FindPairsApart(document, tolerance, width, &joints))
                 found.push_back(AsPair(joint));
             EXPECT_EQ(found, expected) << "round " << round << ", tolerance " << tolerance;
+            // The rest, from the same search: the joints within the tolerance.
+            std::vector<Pair> nearer, within;
+            for (const document::Joint& joint : joints) nearer.push_back(AsPair(joint));
+            for (const document::Joint& joint : document::FindJoints(document, tolerance))
+                within.push_back(AsPair(joint));
+            std::sort(nearer.begin(), nearer.end());
+            std::sort(within.begin(), within.end());
+            EXPECT_FALSE(within.empty()) << "round " << round << ", tolerance " << tolerance;
+            EXPECT_EQ(nearer, within) << "round " << round << ", tolerance " << tolerance;
         }
     }
     struct Case {
