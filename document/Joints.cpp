@@ -66,12 +66,12 @@ std::vector<Joint> JointsInCells(const document::Document& document, double tole
     const auto pair = [&](const Entry<Count>& e, const Entry<Count>& f) {
         if (e.ref.art == f.ref.art) return;
         const bool eFirst = std::tie(e.ref.art, e.ref.segment) < std::tie(f.ref.art, f.ref.segment);
+        const Joint joint = eFirst ? Joint{e.ref, f.ref} : Joint{f.ref, e.ref};
         if (beyond >= 0.0 && Within(e.p, f.p, beyond)) {
-            if (nearer != nullptr) nearer->push_back(eFirst ? Joint{e.ref, f.ref} : Joint{f.ref, e.ref});
+            if (nearer != nullptr) nearer->push_back(joint);
             return;
         }
-        if (!Within(e.p, f.p, tolerance)) return;
-        joints.push_back(eFirst ? Joint{e.ref, f.ref} : Joint{f.ref, e.ref});
+        if (Within(e.p, f.p, tolerance)) joints.push_back(joint);
     };
     const std::size_t n = entries.size();
     // The end of the run that begins at i.

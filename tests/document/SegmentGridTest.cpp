@@ -34,7 +34,8 @@ document::Document Bricks(int size) {
     document.art[7].selected = false;
     document::Art line;
     line.closed = false;
-    const float wide = 4.0f * static_cast<float>(size) + 2.0f, high = 2.0f * static_cast<float>(size);
+    const float wide = 4.0f * static_cast<float>(size) + 2.0f;
+    const float high = 2.0f * static_cast<float>(size);
     line.segments = {Corner(0.0f, 0.0f), Corner(wide, high)};
     document.art.push_back(line);
     document::Art curve;
@@ -116,7 +117,8 @@ TEST(SegmentGridTest, TouchesOfSomeAnchorsAreThoseOfEveryAnchor) {
         const std::vector<document::Meeting> meetings = OfOnly(all.meetings, only);
         ASSERT_FALSE(near.empty() && c.reach > c.tolerance) << c.name;
         ASSERT_FALSE(meetings.empty()) << c.name;
-        const document::Touches found = document::FindTouches(document, c.tolerance, c.reach, &only);
+        const document::Touches found =
+            document::FindTouches(document, c.tolerance, c.reach, &only);
         ExpectSame(found.near, near, c.name, "touch");
         ExpectSame(found.meetings, meetings, c.name, "meeting");
     }

@@ -18,7 +18,7 @@ struct Touch {
     uint32_t art = 0;      // the other path
     uint32_t segment = 0;  // its segment the nearest point lies on
     Nearest nearest;       // on that segment: parameter, point, distance
-    bool again = false;    // that path also meets the anchor at one of its anchors: it passes a second time
+    bool again = false;    // that path also meets the anchor at an anchor: it passes a second time
 };
 
 // An anchor within the tolerance of an anchor of another path: the two meet
