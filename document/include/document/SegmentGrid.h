@@ -31,7 +31,7 @@ struct Meeting {
 // What lies within reach of the anchors, each list in document order of
 // the anchors, then by path.
 struct Touches {
-    std::vector<Touch> near;         // the nearest points
+    std::vector<Touch> near;        // the nearest points
     std::vector<Meeting> meetings;  // the paths met at an anchor
 };
 
