@@ -224,17 +224,6 @@ struct Candidate {
     }
 };
 
-// Sorts the few items one anchor gathers, by insertion.
-template <class Item, class Less>
-void SortFew(std::vector<Item>& items, Less less) {
-    for (std::size_t i = 1; i < items.size(); ++i) {
-        Item item = items[i];
-        std::size_t j = i;
-        for (; j > 0 && less(item, items[j - 1]); --j) items[j] = items[j - 1];
-        items[j] = item;
-    }
-}
-
 }  // namespace
 
 Touches FindTouches(const document::Document& document, double tolerance, double reach,
@@ -412,13 +401,14 @@ Touches FindTouches(const document::Document& document, double tolerance, double
             }
         }
         if (joined.size() > 1) {
-            SortFew(joined, std::less<>());
+            InsertionSort(joined.begin(), joined.end(), std::less<>());
             joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
         }
         for (const uint32_t other : joined) touches.meetings.push_back({{a, s}, other});
         if (nearest.empty()) return;
         if (nearest.size() > 1)
-            SortFew(nearest, [](const Touch& x, const Touch& y) { return x.art < y.art; });
+            InsertionSort(nearest.begin(), nearest.end(),
+                          [](const Touch& x, const Touch& y) { return x.art < y.art; });
         // A path met at an anchor that passes near elsewhere too passes the
         // anchor a second time.
         std::size_t m = 0;

@@ -37,6 +37,20 @@ inline bool CellBefore(const CellRun& run, int64_t x, int64_t y) {
     return run.x != x ? run.x < x : run.y < y;
 }
 
+// Sorts [first, last) by less, by insertion, keeping the order of equal
+// items: for the few items of a bucket, a column or one anchor's finds.
+template <class Iterator, class Less>
+void InsertionSort(Iterator first, Iterator last, Less less) {
+    if (first == last) return;
+    for (Iterator i = first + 1; i != last; ++i) {
+        if (!less(*i, *(i - 1))) continue;
+        auto item = *i;
+        Iterator j = i;
+        for (; j != first && less(item, *(j - 1)); --j) *j = *(j - 1);
+        *j = item;
+    }
+}
+
 // Sorts entries by key(entry), at most largest, keeping the order of equal
 // keys. Keys a few bits wider than the count of entries: one counting pass
 // into buckets of the key's leading bits (about two entries a bucket), then
@@ -87,13 +101,7 @@ void SortByKey(std::vector<Entry>& entries, Key key, uint64_t largest) {
             const auto first = sorted.begin() + static_cast<std::ptrdiff_t>(begin);
             const auto last = sorted.begin() + static_cast<std::ptrdiff_t>(end);
             if (end - begin <= 16) {
-                for (auto i = first + 1; i != last; ++i) {
-                    if (!before(*i, *(i - 1))) continue;
-                    Entry e = *i;
-                    auto j = i;
-                    for (; j != first && before(e, *(j - 1)); --j) *j = *(j - 1);
-                    *j = e;
-                }
+                InsertionSort(first, last, before);
                 continue;
             }
             uint64_t low = UINT64_MAX, high = 0;
@@ -150,13 +158,7 @@ void SortByCell(std::vector<Entry>& entries, uint64_t largestX, uint64_t largest
                 std::stable_sort(first, last, below);
                 continue;
             }
-            for (auto i = first + 1; i != last; ++i) {
-                if (!below(*i, *(i - 1))) continue;
-                Entry e = *i;
-                auto j = i;
-                for (; j != first && below(e, *(j - 1)); --j) *j = *(j - 1);
-                *j = e;
-            }
+            InsertionSort(first, last, below);
         }
         entries.swap(sorted);
         return;
