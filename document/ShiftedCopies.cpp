@@ -72,8 +72,8 @@ void DropJoined(const document::Document& document, const std::vector<Joint>& jo
 
 }  // namespace
 
-ShiftedCopies FindShiftedCopies(const document::Document& document, double tolerance, double width,
-                                std::vector<Joint>* joints) {
+ShiftedCopies FindShiftedCopies(const document::Document& document, double tolerance, double reach,
+                                double width, std::vector<Joint>* joints) {
     ShiftedCopies found;
     if (!(width > tolerance)) {
         if (joints != nullptr) *joints = FindJoints(document, tolerance);
@@ -134,8 +134,40 @@ ShiftedCopies FindShiftedCopies(const document::Document& document, double toler
     std::vector<Row> rows;
     std::vector<Joint> rowPairs;
     std::vector<FillQuery> fills;  // each row's middle in each of its paths
+    std::vector<std::size_t> rowSteps;  // each row's steps, one row after another
     std::vector<bool> seen(steps.size(), false);
     std::vector<std::size_t> row;
+    // The sliver between the copies along a step: the middle of its four
+    // corners, and how far the shift stands across the step.
+    struct Sliver {
+        Vec middle;
+        double across;
+    };
+    const auto sliverOf = [&](const Step& s) {
+        const Vec a0 = at(s.a.art, s.a.segment), a1 = at(s.a.art, s.nextA);
+        const Vec b0 = at(s.b.art, s.b.segment), b1 = at(s.b.art, s.nextB);
+        const Vec shift{(b0.x - a0.x + b1.x - a1.x) / 2, (b0.y - a0.y + b1.y - a1.y) / 2};
+        const double spanned = std::fabs((a1.x - a0.x) * shift.y - (a1.y - a0.y) * shift.x);
+        const double length = Distance(a0, a1);
+        return Sliver{{(a0.x + a1.x + b0.x + b1.x) / 4, (a0.y + a1.y + b0.y + b1.y) / 4},
+                      length > 0.0 ? spanned / length : 0.0};
+    };
+    const auto widestOf = [&](std::span<const std::size_t> ofSteps) {
+        double widest = 0.0;
+        for (const std::size_t i : ofSteps) {
+            const Step& s = steps[i];
+            widest = std::max({widest, Distance(at(s.a.art, s.a.segment), at(s.b.art, s.b.segment)),
+                               Distance(at(s.a.art, s.nextA), at(s.b.art, s.nextB))});
+        }
+        return widest;
+    };
+    // The row's pairs: each step's first, and the last one's second.
+    const auto addRow = [&](std::span<const std::size_t> ofSteps) {
+        rows.push_back({widestOf(ofSteps), rowPairs.size(), ofSteps.size() + 1});
+        for (const std::size_t i : ofSteps) rowPairs.push_back({steps[i].a, steps[i].b});
+        const Step& last = steps[ofSteps.back()];
+        rowPairs.push_back({{last.a.art, last.nextA}, {last.b.art, last.nextB}});
+    };
     const auto take = [&](std::size_t first) {
         row.clear();
         for (std::size_t i = first; i != kNone && !seen[i]; i = next[i]) {
@@ -148,7 +180,7 @@ ShiftedCopies FindShiftedCopies(const document::Document& document, double toler
         // widest sliver): inside both paths where the copies overlap,
         // inside neither at a gap.
         const Step* across = nullptr;
-        double area = -1.0, widest = 0.0;
+        double area = -1.0;
         for (const std::size_t i : row) {
             const Step& s = steps[i];
             const Vec a0 = at(s.a.art, s.a.segment), a1 = at(s.a.art, s.nextA);
@@ -159,31 +191,67 @@ ShiftedCopies FindShiftedCopies(const document::Document& document, double toler
                 area = spanned;
                 across = &s;
             }
-            widest = std::max({widest, Distance(a0, b0), Distance(a1, b1)});
         }
-        const Vec corners[4] = {
-            at(across->a.art, across->a.segment), at(across->a.art, across->nextA),
-            at(across->b.art, across->b.segment), at(across->b.art, across->nextB)};
-        const Vec middle{(corners[0].x + corners[1].x + corners[2].x + corners[3].x) / 4,
-                         (corners[0].y + corners[1].y + corners[2].y + corners[3].y) / 4};
+        const Vec middle = sliverOf(*across).middle;
         fills.push_back({across->a.art, middle});
         fills.push_back({across->b.art, middle});
-        rows.push_back({widest, rowPairs.size(), row.size() + 1});
-        for (const std::size_t i : row) rowPairs.push_back({steps[i].a, steps[i].b});
-        const Step& last = steps[row.back()];
-        rowPairs.push_back({{last.a.art, last.nextA}, {last.b.art, last.nextB}});
+        addRow(row);
+        rowSteps.insert(rowSteps.end(), row.begin(), row.end());
     };
     for (std::size_t i = 0; i < steps.size(); ++i)
         if (!hasBefore[i]) take(i);
     // What is left runs in rings: a whole path drawn twice.
     for (std::size_t i = 0; i < steps.size(); ++i)
         if (!seen[i]) take(i);
-    // Rows whose middle is not inside both paths lie across a gap.
+    // Rows whose middle is not inside both paths lie across a gap there.
     const std::vector<bool> inside = InsideFills(document, fills);
+    std::vector<std::span<const std::size_t>> acrossGaps;
     std::size_t kept = 0;
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        if (inside[2 * r] && inside[2 * r + 1]) rows[kept++] = rows[r];
+    for (std::size_t r = 0, first = 0; r < rows.size(); ++r) {
+        const std::size_t count = rows[r].count - 1;  // its steps
+        if (inside[2 * r] && inside[2 * r + 1]) {
+            rows[kept++] = rows[r];
+        } else {
+            acrossGaps.emplace_back(rowSteps.data() + first, count);
+        }
+        first += count;
+    }
     rows.resize(kept);
+    // Where a border turns, the shift faces it from the other side, and
+    // copies that lie across a gap at one step can overlap a few steps on:
+    // such a row's stretches of steps whose own slivers lie inside both
+    // paths are kept (with the steps between that run along the shift,
+    // whose middle tells nothing), where they lie further apart than reach
+    // (nearer ones are joined anchor by anchor, as borders drawn twice).
+    fills.clear();
+    for (const std::span<const std::size_t> gapRow : acrossGaps) {
+        for (const std::size_t i : gapRow) {
+            const Sliver sliver = sliverOf(steps[i]);
+            if (!(sliver.across > tolerance)) continue;
+            fills.push_back({steps[i].a.art, sliver.middle});
+            fills.push_back({steps[i].b.art, sliver.middle});
+        }
+    }
+    const std::vector<bool> overlaps = InsideFills(document, fills);
+    std::size_t query = 0;
+    for (const std::span<const std::size_t> gapRow : acrossGaps) {
+        std::size_t begin = 0, end = 0;  // the stretch of steps, up to its last overlap
+        for (std::size_t k = 0; k <= gapRow.size(); ++k) {
+            bool breaks = k == gapRow.size(), overlap = false;
+            if (!breaks && sliverOf(steps[gapRow[k]]).across > tolerance) {
+                overlap = overlaps[query] && overlaps[query + 1];
+                breaks = !overlap;
+                query += 2;
+            }
+            if (breaks) {
+                const std::span<const std::size_t> stretch = gapRow.subspan(begin, end - begin);
+                if (!stretch.empty() && widestOf(stretch) > reach) addRow(stretch);
+                begin = end = k + 1;
+            } else if (overlap) {
+                end = k + 1;
+            }
+        }
+    }
     // An anchor pairs with one counterpart on each other path: where rows
     // disagree, the row whose copies lie nearest wins.
     std::stable_sort(rows.begin(), rows.end(),

@@ -945,7 +945,8 @@ void JoinTouches(document::Document& document, const TopologyOptions& options, T
         // Shifted copies first, so that the rest finds them one border;
         // without join, counted for the report.
         const ShiftedCopies shifted =
-            FindShiftedCopies(document, tolerance, tolerance * kSliverFactor, &topology.joints);
+            FindShiftedCopies(document, tolerance, tolerance * kNearMissFactor,
+                              tolerance * kSliverFactor, &topology.joints);
         topology.widestShift = shifted.widest;
         if (options.join) {
             topology.shifted = Weld(document, shifted.pairs, &stale);

@@ -626,6 +626,35 @@ TEST(Topology, IslandsOfOneShapeAreNotShiftedCopiesOfEachOther) {
     }
 }
 
+// A staircase border whose lower copy is shifted 0.25 right and 0.25 up,
+// step for step (one region of a public map drawn in two pieces carries
+// such a copy): along the treads it overlaps the upper region, up the
+// risers it leaves a gap, and a riser is the step that stands most across
+// the shift. The treads are copies all the same, beyond where borders drawn
+// twice are joined anchor by anchor: the lower path's anchors move onto
+// the upper's, and the run keeps the border whole.
+TEST(Topology, AShiftedCopyJoinsWhereItOverlapsThoughItsWidestSliverIsAGap) {
+    const std::vector<RealPoint> stairs = {{0, 0}, {1, 0}, {2, 0}, {2, 2}, {3, 2}, {4, 2}};
+    std::vector<RealPoint> upper = stairs, lower;
+    upper.insert(upper.end(), {{4, 10}, {0, 10}});
+    for (const RealPoint& p : stairs) lower.push_back({p.h + 0.25f, p.v + 0.25f});
+    lower.insert(lower.end(), {{4.25f, -10}, {0.25f, -10}});
+    document::Document document;
+    document.art.push_back(Polygon(upper));
+    document.art.push_back(Polygon(lower));
+    const document::Document before = document;
+    const document::Topology topology = document::PrepareTopology(document, Joining());
+    EXPECT_EQ(topology.shifted, stairs.size());
+    for (std::size_t k = 0; k < stairs.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(SamePoint(document.art[1].segments[k].p, document.art[0].segments[k].p));
+    }
+    EXPECT_LE(LargestMove(before, document), 0.36f);
+    MoveByPosition(document, 6.0f);
+    const document::TopologyCheck check = document::CheckTopology(document, topology, 0.02);
+    EXPECT_EQ(check.jointsSplit + check.contactsOpened + check.sharedOpened, 0u);
+}
+
 // Two regions sharing an edge drawn in opposite directions.
 struct SharedEdge {
     const char* name;

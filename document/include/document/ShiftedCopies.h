@@ -20,9 +20,11 @@ struct ShiftedCopies {
 
 // Copies up to width apart, alike for at least two steps in a row, that
 // overlap between them; gaps, where neither path covers what lies between,
-// are left alone. joints, when given, receives FindJoints(document,
-// tolerance) (in no set order), which the search finds on its way.
-ShiftedCopies FindShiftedCopies(const document::Document& document, double tolerance, double width,
-                                std::vector<Joint>* joints = nullptr);
+// are left alone. Where a row of steps lies across a gap at its widest
+// sliver, its stretches that overlap count, if further apart than reach.
+// joints, when given, receives FindJoints(document, tolerance) (in no set
+// order), which the search finds on its way.
+ShiftedCopies FindShiftedCopies(const document::Document& document, double tolerance, double reach,
+                                double width, std::vector<Joint>* joints = nullptr);
 
 }  // namespace document
