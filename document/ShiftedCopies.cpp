@@ -133,7 +133,7 @@ ShiftedCopies FindShiftedCopies(const document::Document& document, double toler
     };
     std::vector<Row> rows;
     std::vector<Joint> rowPairs;
-    std::vector<FillQuery> fills;  // each row's middle in each of its paths
+    std::vector<FillQuery> fills;       // each row's middle in each of its paths
     std::vector<std::size_t> rowSteps;  // each row's steps, one row after another
     std::vector<bool> seen(steps.size(), false);
     std::vector<std::size_t> row;

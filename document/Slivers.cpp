@@ -162,10 +162,22 @@ std::vector<Touch> FindSlivers(const document::Document& document, const std::ve
         // both paths where they overlap, inside neither at a gap.
         const Vec p = AsVec(at(apex->anchor));
         const Vec middle{(p.x + apex->nearest.point.x) / 2, (p.y + apex->nearest.point.y) / 2};
-        if (!InsideFill(document, e.art, middle) || !InsideFill(document, f.art, middle))
-            return false;
-        touches.insert(touches.end(), found.begin(), found.end());
-        return true;
+        if (InsideFill(document, e.art, middle) && InsideFill(document, f.art, middle)) {
+            touches.insert(touches.end(), found.begin(), found.end());
+            return true;
+        }
+        // Across a gap there; courses that cross each other overlap
+        // elsewhere, and the anchors there are joined.
+        std::size_t taken = 0;
+        for (const Touch& t : found) {
+            const Vec q = AsVec(at(t.anchor));
+            const Vec m{(q.x + t.nearest.point.x) / 2, (q.y + t.nearest.point.y) / 2};
+            if (InsideFill(document, e.art, m) && InsideFill(document, f.art, m)) {
+                touches.push_back(t);
+                ++taken;
+            }
+        }
+        return taken > 0;
     };
     std::vector<bool> paired;
     for (std::size_t i = 0; i < courses.size();) {

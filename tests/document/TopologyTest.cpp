@@ -376,6 +376,31 @@ TEST(Topology, PathsThatDisagreeAlongABorderAreMadeOneWhereARunWouldOpenThem) {
     }
 }
 
+// The lower border between two joints crosses the upper one: it bulges 0.3
+// into the upper region, then 0.45 away from it. Its widest point is a gap,
+// left as drawn; where the two overlap, the anchor joins the upper border,
+// or the run would open the overlap.
+TEST(Topology, ASliverThatCrossesTheOtherBorderIsJoinedWhereItOverlaps) {
+    document::Document document;
+    document.art.push_back(Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+    document.art.push_back(Polygon({{0, 0}, {3, 0.3f}, {7, -0.45f}, {10, 0}, {10, -10}, {0, -10}}));
+    const document::Topology topology = document::PrepareTopology(document, Joining());
+    const document::Art& upper = document.art[0];
+    const document::Art& lower = document.art[1];
+    ASSERT_EQ(lower.segments.size(), 6u);
+    const auto onUpper = [&](const RealPoint& p) {
+        return std::any_of(upper.segments.begin(), upper.segments.end(),
+                           [&](const PathSegment& s) { return SamePoint(s.p, p); });
+    };
+    EXPECT_TRUE(onUpper(lower.segments[1].p));
+    EXPECT_LE(std::abs(lower.segments[1].p.v), 0.3f);
+    EXPECT_TRUE(SamePoint(lower.segments[2].p, {7, -0.45f}));
+    EXPECT_FALSE(onUpper(lower.segments[2].p));
+    MoveByPosition(document, 6.0f);
+    const document::TopologyCheck check = document::CheckTopology(document, topology, 0.02);
+    EXPECT_EQ(check.jointsSplit + check.contactsOpened + check.sharedOpened, 0u);
+}
+
 // A narrow spike of the upper region into the lower one, both drawing its
 // sides alike: the anchor halfway down its left side lies 0.05 from the
 // right side, far from that side's ends, but so does its own path's right
