@@ -138,10 +138,11 @@ ShiftedCopies FindShiftedCopies(const document::Document& document, double toler
     std::vector<bool> seen(steps.size(), false);
     std::vector<std::size_t> row;
     // The sliver between the copies along a step: the middle of its four
-    // corners, and how far the shift stands across the step.
+    // corners, its area (the step times the shift across it), and how far
+    // the shift stands across the step.
     struct Sliver {
         Vec middle;
-        double across;
+        double spanned, across;
     };
     const auto sliverOf = [&](const Step& s) {
         const Vec a0 = at(s.a.art, s.a.segment), a1 = at(s.a.art, s.nextA);
@@ -150,7 +151,7 @@ ShiftedCopies FindShiftedCopies(const document::Document& document, double toler
         const double spanned = std::fabs((a1.x - a0.x) * shift.y - (a1.y - a0.y) * shift.x);
         const double length = Distance(a0, a1);
         return Sliver{{(a0.x + a1.x + b0.x + b1.x) / 4, (a0.y + a1.y + b0.y + b1.y) / 4},
-                      length > 0.0 ? spanned / length : 0.0};
+                      spanned, length > 0.0 ? spanned / length : 0.0};
     };
     const auto widestOf = [&](std::span<const std::size_t> ofSteps) {
         double widest = 0.0;
@@ -180,21 +181,16 @@ ShiftedCopies FindShiftedCopies(const document::Document& document, double toler
         // widest sliver): inside both paths where the copies overlap,
         // inside neither at a gap.
         const Step* across = nullptr;
-        double area = -1.0;
+        Sliver widest{{0, 0}, -1.0, 0.0};
         for (const std::size_t i : row) {
-            const Step& s = steps[i];
-            const Vec a0 = at(s.a.art, s.a.segment), a1 = at(s.a.art, s.nextA);
-            const Vec b0 = at(s.b.art, s.b.segment), b1 = at(s.b.art, s.nextB);
-            const Vec shift{(b0.x - a0.x + b1.x - a1.x) / 2, (b0.y - a0.y + b1.y - a1.y) / 2};
-            const double spanned = std::fabs((a1.x - a0.x) * shift.y - (a1.y - a0.y) * shift.x);
-            if (spanned > area) {
-                area = spanned;
-                across = &s;
+            const Sliver sliver = sliverOf(steps[i]);
+            if (sliver.spanned > widest.spanned) {
+                widest = sliver;
+                across = &steps[i];
             }
         }
-        const Vec middle = sliverOf(*across).middle;
-        fills.push_back({across->a.art, middle});
-        fills.push_back({across->b.art, middle});
+        fills.push_back({across->a.art, widest.middle});
+        fills.push_back({across->b.art, widest.middle});
         addRow(row);
         rowSteps.insert(rowSteps.end(), row.begin(), row.end());
     };

@@ -141,6 +141,7 @@ std::vector<Touch> FindSlivers(const document::Document& document, const std::ve
     // Appends to touches each anchor of e and f with the nearest point of
     // the other course when the two overlap and lie at most width apart.
     std::vector<Touch> found;
+    std::vector<FillQuery> queries;
     const auto sliver = [&](const Course& e, const Course& f) {
         // Pieces of one shape cannot overlap as two regions do (the fill
         // tells nothing between them).
@@ -167,13 +168,20 @@ std::vector<Touch> FindSlivers(const document::Document& document, const std::ve
             return true;
         }
         // Across a gap there; courses that cross each other overlap
-        // elsewhere, and the anchors there are joined.
-        std::size_t taken = 0;
+        // elsewhere, and the anchors there are joined (each path walked
+        // once for all of them).
+        queries.clear();
         for (const Touch& t : found) {
             const Vec q = AsVec(at(t.anchor));
             const Vec m{(q.x + t.nearest.point.x) / 2, (q.y + t.nearest.point.y) / 2};
-            if (InsideFill(document, e.art, m) && InsideFill(document, f.art, m)) {
-                touches.push_back(t);
+            queries.push_back({e.art, m});
+            queries.push_back({f.art, m});
+        }
+        const std::vector<bool> inside = InsideFills(document, queries);
+        std::size_t taken = 0;
+        for (std::size_t k = 0; k < found.size(); ++k) {
+            if (inside[2 * k] && inside[2 * k + 1]) {
+                touches.push_back(found[k]);
                 ++taken;
             }
         }
