@@ -556,6 +556,56 @@ bool DrawnTwice(const document::Document& document, const TouchIndex& index, con
     return index.Joint(touch.anchor);
 }
 
+// Which touches beyond the tolerance, not taken for borders drawn twice,
+// belong to copies of a border that overlap: an anchor next to the touch's
+// on its path lies within width of the other path too (beside the touch's
+// segment), and halfway from the anchor to its nearest point lies inside
+// both paths. Copies that drifted further apart than the reach at the
+// next anchor are one border all the same where both cover what lies
+// between (the run would open it); a lone tip off a coast, or copies with
+// a gap between them, are not.
+std::vector<bool> OverlappingCopies(const document::Document& document, const TouchIndex& index,
+                                    const std::vector<Touch>& near, double tolerance,
+                                    double width) {
+    std::vector<bool> overlapping(near.size(), false);
+    std::vector<std::size_t> asked;
+    std::vector<FillQuery> queries;
+    for (std::size_t i = 0; i < near.size(); ++i) {
+        const Touch& touch = near[i];
+        if (touch.again || !(touch.nearest.distance > tolerance) ||
+            DrawnTwice(document, index, touch))
+            continue;
+        const document::Art& art = document.art[touch.anchor.art];
+        const document::Art& other = document.art[touch.art];
+        const auto n = static_cast<uint32_t>(art.segments.size());
+        const uint32_t segments = static_cast<uint32_t>(SegmentCount(other));
+        const auto nearOther = [&](uint32_t s) {
+            const Vec q = AsVec(art.segments[s].p);
+            for (const int step : {-1, 0, 1}) {
+                const int64_t k = static_cast<int64_t>(touch.segment) + step;
+                if (k < 0 || k >= segments) continue;
+                if (NearestOn(SegmentOf(other, static_cast<std::size_t>(k)), q).distance <= width)
+                    return true;
+            }
+            return false;
+        };
+        const uint32_t s = touch.anchor.segment;
+        const bool wraps = art.closed && n > 2;
+        if (!(((s > 0 || wraps) && nearOther(s == 0 ? n - 1 : s - 1)) ||
+              ((s + 1 < n || wraps) && nearOther(s + 1 == n ? 0 : s + 1))))
+            continue;
+        const Vec p = AsVec(art.segments[s].p);
+        const Vec middle{(p.x + touch.nearest.point.x) / 2, (p.y + touch.nearest.point.y) / 2};
+        asked.push_back(i);
+        queries.push_back({touch.anchor.art, middle});
+        queries.push_back({touch.art, middle});
+    }
+    const std::vector<bool> inside = InsideFills(document, queries);
+    for (std::size_t q = 0; q < asked.size(); ++q)
+        overlapping[asked[q]] = inside[2 * q] && inside[2 * q + 1];
+    return overlapping;
+}
+
 // What a round of joining found: anchors to insert into the segments they
 // lie on (by the path cut) and pairs of anchors to weld.
 struct Round {
@@ -651,7 +701,13 @@ void Classify(const document::Document& document, const TopologyOptions& options
         }
     };
     std::vector<Touch> copies;
-    for (const Touch& touch : touches.near) {
+    const std::vector<bool> overlapping =
+        later || !options.join
+            ? std::vector<bool>(touches.near.size(), false)
+            : OverlappingCopies(document, index, touches.near, tolerance,
+                                std::max(tolerance * kSliverFactor, options.runMoves));
+    for (std::size_t t = 0; t < touches.near.size(); ++t) {
+        const Touch& touch = touches.near[t];
         const double distance = touch.nearest.distance;
         const bool beyond = distance > tolerance;
         if (touch.again && beyond) {
@@ -688,7 +744,7 @@ void Classify(const document::Document& document, const TopologyOptions& options
         // Later rounds join what the last one inserted; near misses were
         // counted in the first.
         if (later && beyond) continue;
-        const bool drawnTwice = beyond && DrawnTwice(document, index, touch);
+        const bool drawnTwice = beyond && (DrawnTwice(document, index, touch) || overlapping[t]);
         if (drawnTwice) ++topology.drawnTwice;
         if (beyond && !(options.join && drawnTwice)) {
             topology.nearMisses.push_back(

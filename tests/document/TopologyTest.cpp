@@ -401,6 +401,44 @@ TEST(Topology, ASliverThatCrossesTheOtherBorderIsJoinedWhereItOverlaps) {
     EXPECT_EQ(check.jointsSplit + check.contactsOpened + check.sharedOpened, 0u);
 }
 
+// The lower region's copy of the border overlaps the upper region, drawn
+// on its own: anchors 0.1 into it alternate with anchors 0.3 into it
+// (beyond ten tolerances), so no anchor near has a neighbour near, and the
+// copies meet at no joint. Where both cover what lies between, they are
+// one border all the same: the near anchors join the upper border, and the
+// anchor between them then goes in as a sliver's. The same copy drawn as
+// far below the border leaves a gap, and is left as drawn.
+TEST(Topology, CopiesThatOverlapAreJoinedThoughTheNextAnchorLiesBeyondTheReach) {
+    for (const float side : {1.0f, -1.0f}) {
+        SCOPED_TRACE(side > 0 ? "overlap" : "gap");
+        document::Document document;
+        document.art.push_back(Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+        document.art.push_back(Polygon({{1, -5},
+                                        {1, 0.3f * side},
+                                        {3, 0.1f * side},
+                                        {5, 0.3f * side},
+                                        {7, 0.1f * side},
+                                        {9, 0.3f * side},
+                                        {9, -5}}));
+        const document::Document before = document;
+        const document::Topology topology = document::PrepareTopology(document, Joining());
+        if (side < 0) {
+            EXPECT_TRUE(SameDocument(document, before));
+            continue;
+        }
+        const document::Art& upper = document.art[0];
+        for (const PathSegment& s : document.art[1].segments) {
+            if (s.p.h < 2 || s.p.h > 8) continue;
+            SCOPED_TRACE(s.p.h);
+            EXPECT_TRUE(std::any_of(upper.segments.begin(), upper.segments.end(),
+                                    [&](const PathSegment& u) { return SamePoint(u.p, s.p); }));
+        }
+        MoveByPosition(document, 6.0f);
+        const document::TopologyCheck check = document::CheckTopology(document, topology, 0.02);
+        EXPECT_EQ(check.jointsSplit + check.contactsOpened + check.sharedOpened, 0u);
+    }
+}
+
 // A narrow spike of the upper region into the lower one, both drawing its
 // sides alike: the anchor halfway down its left side lies 0.05 from the
 // right side, far from that side's ends, but so does its own path's right
