@@ -701,11 +701,11 @@ void Classify(const document::Document& document, const TopologyOptions& options
         }
     };
     std::vector<Touch> copies;
+    // Also without join, so that the report counts what --weld would join.
     const std::vector<bool> overlapping =
-        later || !options.join
-            ? std::vector<bool>(touches.near.size(), false)
-            : OverlappingCopies(document, index, touches.near, tolerance,
-                                std::max(tolerance * kSliverFactor, options.runMoves));
+        later ? std::vector<bool>(touches.near.size(), false)
+              : OverlappingCopies(document, index, touches.near, tolerance,
+                                  std::max(tolerance * kSliverFactor, options.runMoves));
     for (std::size_t t = 0; t < touches.near.size(); ++t) {
         const Touch& touch = touches.near[t];
         const double distance = touch.nearest.distance;

@@ -421,6 +421,11 @@ TEST(Topology, CopiesThatOverlapAreJoinedThoughTheNextAnchorLiesBeyondTheReach) 
                                         {9, 0.3f * side},
                                         {9, -5}}));
         const document::Document before = document;
+        // Found alone, the near anchors count as a border drawn twice where
+        // joining takes them, so that the report says what --weld joins.
+        document::Document found = document;
+        EXPECT_EQ(document::PrepareTopology(found, document::TopologyOptions{}).drawnTwice > 0,
+                  side > 0);
         const document::Topology topology = document::PrepareTopology(document, Joining());
         if (side < 0) {
             EXPECT_TRUE(SameDocument(document, before));
