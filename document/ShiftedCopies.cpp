@@ -151,7 +151,8 @@ ShiftedCopies FindShiftedCopies(const document::Document& document, double toler
         const double spanned = std::fabs((a1.x - a0.x) * shift.y - (a1.y - a0.y) * shift.x);
         const double length = Distance(a0, a1);
         return Sliver{{(a0.x + a1.x + b0.x + b1.x) / 4, (a0.y + a1.y + b0.y + b1.y) / 4},
-                      spanned, length > 0.0 ? spanned / length : 0.0};
+                      spanned,
+                      length > 0.0 ? spanned / length : 0.0};
     };
     const auto widestOf = [&](std::span<const std::size_t> ofSteps) {
         double widest = 0.0;
