@@ -924,6 +924,44 @@ std::vector<Joint> Folds(const document::Document& document, const std::vector<J
     return folds;
 }
 
+// Where two joined paths part at a joint J and run on to anchors X (one
+// path) and Y (the other) within width of each other, both covering the
+// thin triangle J, X, Y between (the end of a border the two drew each on
+// its own, where they meet a coast a little apart), the run would turn the
+// overlap over into a gap: joints that weld X to Y.
+std::vector<Joint> Wedges(const document::Document& document, const std::vector<Joint>& joints,
+                          double tolerance, double width) {
+    const auto at = [&](const AnchorRef& ref) {
+        return AsVec(document.art[ref.art].segments[ref.segment].p);
+    };
+    ApartSteps steps(document, tolerance);
+    const JoinedPaths joined(document, joints);
+    std::vector<Joint> candidates;
+    std::vector<FillQuery> queries;
+    for (const Joint& joint : joints) {
+        if (ShapeOf(document, joint.a.art) == ShapeOf(document, joint.b.art)) continue;
+        for (const int wayA : {1, -1}) {
+            const std::optional<AnchorRef> x = steps.Next(joint.a, wayA);
+            if (!x || joined.Joined(*x, joint.b.art)) continue;
+            for (const int wayB : {1, -1}) {
+                const std::optional<AnchorRef> y = steps.Next(joint.b, wayB);
+                if (!y || joined.Joined(*y, joint.a.art)) continue;
+                const Vec j = at(joint.a), xv = at(*x), yv = at(*y);
+                if (!AtMost(xv, yv, width) || AtMost(xv, yv, tolerance)) continue;
+                const Vec middle{(j.x + xv.x + yv.x) / 3, (j.y + xv.y + yv.y) / 3};
+                candidates.push_back({*x, *y});
+                queries.push_back({joint.a.art, middle});
+                queries.push_back({joint.b.art, middle});
+            }
+        }
+    }
+    const std::vector<bool> inside = InsideFills(document, queries);
+    std::vector<Joint> wedges;
+    for (std::size_t c = 0; c < candidates.size(); ++c)
+        if (inside[2 * c] && inside[2 * c + 1]) wedges.push_back(candidates[c]);
+    return wedges;
+}
+
 // A segment to cut in the middle and the anchor whose place the cut takes.
 struct Detour {
     AnchorRef anchor;
@@ -1045,6 +1083,13 @@ void JoinTouches(document::Document& document, const TopologyOptions& options, T
         // A sliver's course made one with its neighbour's can fold where
         // it meets a third path.
         weldFolds();
+    }
+    settle();
+    Round wedges(document.art.size());
+    wedges.extra = Wedges(document, topology.joints, tolerance, sliverWidth);
+    if (!wedges.Empty()) {
+        topology.sliverAnchors += wedges.extra.size();
+        InsertAndWeld(document, tolerance, topology, wedges, stale);
     }
     // In document order from here: which detour of a place is taken first
     // follows it, and the report names the first joints opened.

@@ -444,6 +444,31 @@ TEST(Topology, CopiesThatOverlapAreJoinedThoughTheNextAnchorLiesBeyondTheReach) 
     }
 }
 
+// Two regions share a border up to J = (5, 0), then each runs on to its own
+// corner on a coast, X and Y, 0.64 apart. Leaning towards each other, both
+// cover the thin triangle J, X, Y, which the run would turn over into a
+// gap: X and Y are welded. Leaning apart, the triangle is a gap in the
+// drawing, left as drawn.
+TEST(Topology, RegionsThatPartAtAJointOntoOneCoastAreWeldedWhereBothCoverTheWedge) {
+    for (const float lean : {1.0f, -1.0f}) {
+        SCOPED_TRACE(lean > 0 ? "overlap" : "gap");
+        const RealPoint x{5 + 0.4f * lean, 3}, y{5 - 0.1f * lean, 3.4f};
+        document::Document document;
+        document.art.push_back(Polygon({{0, -10}, {5, -10}, {5, 0}, x, {0, 3}}));
+        document.art.push_back(Polygon({{5, -10}, {10, -10}, {10, 3}, y, {5, 0}}));
+        const document::Document before = document;
+        const document::Topology topology = document::PrepareTopology(document, Joining());
+        if (lean < 0) {
+            EXPECT_TRUE(SameDocument(document, before));
+            continue;
+        }
+        EXPECT_TRUE(SamePoint(document.art[0].segments[3].p, document.art[1].segments[3].p));
+        MoveByPosition(document, 6.0f);
+        const document::TopologyCheck check = document::CheckTopology(document, topology, 0.02);
+        EXPECT_EQ(check.jointsSplit + check.contactsOpened + check.sharedOpened, 0u);
+    }
+}
+
 // A narrow spike of the upper region into the lower one, both drawing its
 // sides alike: the anchor halfway down its left side lies 0.05 from the
 // right side, far from that side's ends, but so does its own path's right
