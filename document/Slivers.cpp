@@ -56,6 +56,22 @@ constexpr uint32_t kLongest = 64;
 
 }  // namespace
 
+std::vector<bool> OverlapAt(const document::Document& document, const std::vector<Touch>& touches) {
+    std::vector<FillQuery> queries;
+    queries.reserve(2 * touches.size());
+    for (const Touch& t : touches) {
+        const Vec p = AsVec(document.art[t.anchor.art].segments[t.anchor.segment].p);
+        const Vec middle{(p.x + t.nearest.point.x) / 2, (p.y + t.nearest.point.y) / 2};
+        queries.push_back({t.anchor.art, middle});
+        queries.push_back({t.art, middle});
+    }
+    const std::vector<bool> inside = InsideFills(document, queries);
+    std::vector<bool> overlap(touches.size());
+    for (std::size_t k = 0; k < touches.size(); ++k)
+        overlap[k] = inside[2 * k] && inside[2 * k + 1];
+    return overlap;
+}
+
 std::vector<Touch> FindSlivers(const document::Document& document, const std::vector<Joint>& joints,
                                double width) {
     const std::vector<std::size_t> first = FirstAnchors(document);
@@ -141,7 +157,6 @@ std::vector<Touch> FindSlivers(const document::Document& document, const std::ve
     // Appends to touches each anchor of e and f with the nearest point of
     // the other course when the two overlap and lie at most width apart.
     std::vector<Touch> found;
-    std::vector<FillQuery> queries;
     const auto sliver = [&](const Course& e, const Course& f) {
         // Pieces of one shape cannot overlap as two regions do (the fill
         // tells nothing between them).
@@ -170,17 +185,10 @@ std::vector<Touch> FindSlivers(const document::Document& document, const std::ve
         // Across a gap there; courses that cross each other overlap
         // elsewhere, and the anchors there are joined (each path walked
         // once for all of them).
-        queries.clear();
-        for (const Touch& t : found) {
-            const Vec q = AsVec(at(t.anchor));
-            const Vec m{(q.x + t.nearest.point.x) / 2, (q.y + t.nearest.point.y) / 2};
-            queries.push_back({e.art, m});
-            queries.push_back({f.art, m});
-        }
-        const std::vector<bool> inside = InsideFills(document, queries);
+        const std::vector<bool> overlap = OverlapAt(document, found);
         std::size_t taken = 0;
         for (std::size_t k = 0; k < found.size(); ++k) {
-            if (inside[2 * k] && inside[2 * k + 1]) {
+            if (overlap[k]) {
                 touches.push_back(found[k]);
                 ++taken;
             }

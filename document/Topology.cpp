@@ -569,7 +569,7 @@ std::vector<bool> OverlappingCopies(const document::Document& document, const To
                                     double width) {
     std::vector<bool> overlapping(near.size(), false);
     std::vector<std::size_t> asked;
-    std::vector<FillQuery> queries;
+    std::vector<Touch> beside;  // the touches asked about
     for (std::size_t i = 0; i < near.size(); ++i) {
         const Touch& touch = near[i];
         if (touch.again || !(touch.nearest.distance > tolerance) ||
@@ -594,15 +594,11 @@ std::vector<bool> OverlappingCopies(const document::Document& document, const To
         if (!(((s > 0 || wraps) && nearOther(s == 0 ? n - 1 : s - 1)) ||
               ((s + 1 < n || wraps) && nearOther(s + 1 == n ? 0 : s + 1))))
             continue;
-        const Vec p = AsVec(art.segments[s].p);
-        const Vec middle{(p.x + touch.nearest.point.x) / 2, (p.y + touch.nearest.point.y) / 2};
         asked.push_back(i);
-        queries.push_back({touch.anchor.art, middle});
-        queries.push_back({touch.art, middle});
+        beside.push_back(touch);
     }
-    const std::vector<bool> inside = InsideFills(document, queries);
-    for (std::size_t q = 0; q < asked.size(); ++q)
-        overlapping[asked[q]] = inside[2 * q] && inside[2 * q + 1];
+    const std::vector<bool> overlap = OverlapAt(document, beside);
+    for (std::size_t q = 0; q < asked.size(); ++q) overlapping[asked[q]] = overlap[q];
     return overlapping;
 }
 

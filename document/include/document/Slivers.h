@@ -14,6 +14,10 @@
 
 namespace document {
 
+// For each touch, whether halfway from its anchor to the nearest point lies
+// inside both paths: the two overlap there, where a gap lies inside neither.
+std::vector<bool> OverlapAt(const document::Document& document, const std::vector<Touch>& touches);
+
 // For each sliver at most width wide between two paths joined at both ends
 // (joints holds the pairs of anchors at one position): every anchor of
 // either course between the two joints, with the nearest point of the other
