@@ -125,6 +125,7 @@ int main(int argc, char** argv) {
             lap(kPass);
             engine::RunFilter(loaded.document(), plugin.entry(), kDefaultJitterParams, 1, {},
                               plugin.resources());
+            document::FollowLeaders(loaded.document(), topology.followers);
             lap(kFilter);
             const document::TopologyCheck check =
                 document::CheckTopology(loaded.document(), topology, options.tolerance);

@@ -12,6 +12,7 @@
 #include "document/CellGrid.h"
 #include "document/Cubic.h"
 #include "document/Fill.h"
+#include "document/Gaps.h"
 #include "document/PathSplit.h"
 #include "document/PointKey.h"
 #include "document/SegmentGrid.h"
@@ -205,6 +206,11 @@ void Renumber(Topology& topology, const Reindex& reindex) {
     };
     for (SegmentContact& contact : topology.contacts) renumber(contact);
     for (NearMiss& miss : topology.nearMisses) renumber(miss.place);
+    // Shared segments are never cut: each keeps its start anchor.
+    for (SharedSegment& shared : topology.shared) {
+        shared.a.segment = NewAnchor(reindex, shared.a.art, shared.a.segment);
+        shared.b.segment = NewAnchor(reindex, shared.b.art, shared.b.segment);
+    }
 }
 
 // Splits each path at its cuts (sorted by segment, then t).
@@ -1174,6 +1180,119 @@ void Subdivide(document::Document& document, const TopologyOptions& options, Top
     Renumber(topology, ApplyCuts(document, cuts));
 }
 
+// Pairs the anchors facing each other across gaps thinner than width
+// between filled paths (each side gets an anchor where the other's faces
+// it, cut into its segment), for the run to move each pair as one. Only
+// anchors on a segment no other path draws look across, and only into such
+// segments: a shared border has no gap beside it.
+void LinkGaps(document::Document& document, double tolerance, double width, const Groups& groups,
+              Topology& topology) {
+    const std::vector<std::size_t> first = FirstAnchors(document);
+    std::vector<bool> alone(first.back(), false);  // by segment, as numbered by its start
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const std::span<const SegmentRef> group = groups[g];
+        const bool shared = std::any_of(group.begin(), group.end(), [&](const SegmentRef& ref) {
+            return ref.art != group.front().art;
+        });
+        if (!shared)
+            for (const SegmentRef& ref : group) alone[first[ref.art] + ref.segment] = true;
+    }
+    const auto isAlone = [&](uint32_t art, uint32_t segment) {
+        return alone[first[art] + segment];
+    };
+    std::vector<AnchorRef> looking;
+    for (uint32_t a = 0; a < document.art.size(); ++a) {
+        const document::Art& art = document.art[a];
+        if (!Selected(art) || !art.style.fillPaint) continue;
+        const auto n = static_cast<uint32_t>(art.segments.size());
+        const std::size_t count = SegmentCount(art);
+        for (uint32_t s = 0; s < n; ++s) {
+            const bool after = s < count && isAlone(a, s);
+            const bool before = (s > 0 || art.closed) && isAlone(a, (s + n - 1) % n);
+            if (after || before) looking.push_back({a, s});
+        }
+    }
+    if (looking.empty()) return;
+    // Each pair's other end: an anchor there already, or a cut.
+    struct Pending {
+        AnchorRef anchor;
+        uint32_t art;
+        std::optional<AnchorRef> end;  // the other path's anchor, or
+        std::size_t cut = 0;           // its cut, in cuts[art]
+    };
+    std::vector<Pending> pending;
+    std::vector<std::vector<Cut>> cuts(document.art.size());
+    for (const Touch& touch : FindGaps(document, tolerance, width, looking)) {
+        const document::Art& other = document.art[touch.art];
+        if (!isAlone(touch.art, touch.segment)) continue;
+        const Vec at = touch.nearest.point;
+        const uint32_t end = SegmentEnd(other, touch.segment);
+        Pending& pair = pending.emplace_back(Pending{touch.anchor, touch.art, std::nullopt});
+        if (Distance(at, AsVec(other.segments[touch.segment].p)) <= tolerance) {
+            pair.end = AnchorRef{touch.art, touch.segment};
+        } else if (Distance(at, AsVec(other.segments[end].p)) <= tolerance) {
+            pair.end = AnchorRef{touch.art, end};
+        } else {
+            pair.cut = cuts[touch.art].size();
+            cuts[touch.art].push_back({touch.segment, touch.nearest.t, std::nullopt});
+        }
+    }
+    // Cuts in order along each path, one of those lying within the
+    // tolerance of each other standing for them all; a path that cannot
+    // take its cuts keeps its segments, and its pairs there are dropped.
+    std::vector<std::vector<std::size_t>> cutAt(document.art.size());  // each cut's kept one
+    for (uint32_t a = 0; a < document.art.size(); ++a) {
+        std::vector<Cut>& mine = cuts[a];
+        if (mine.empty()) continue;
+        std::vector<std::size_t> order(mine.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+            return std::tie(mine[x].segment, mine[x].t, x) <
+                   std::tie(mine[y].segment, mine[y].t, y);
+        });
+        std::vector<Cut> kept;
+        cutAt[a].assign(mine.size(), SIZE_MAX);
+        Vec last{};
+        for (const std::size_t i : order) {
+            const Vec point = PointAt(SegmentOf(document.art[a], mine[i].segment), mine[i].t);
+            if (kept.empty() || kept.back().segment != mine[i].segment ||
+                Distance(point, last) > tolerance) {
+                kept.push_back(mine[i]);
+                last = point;
+            }
+            cutAt[a][i] = kept.size() - 1;
+        }
+        if (!FitsCuts(document.art[a], kept.size())) {
+            topology.warnings.push_back(TooManyAnchors(document, a, kept.size(), "a thin gap"));
+            kept.clear();
+            cutAt[a].assign(mine.size(), SIZE_MAX);
+        }
+        mine = std::move(kept);
+    }
+    const Reindex reindex = ApplyCuts(document, cuts);
+    Renumber(topology, reindex);
+    std::vector<Joint> pairs;
+    for (const Pending& pair : pending) {
+        const AnchorRef anchor{pair.anchor.art,
+                               NewAnchor(reindex, pair.anchor.art, pair.anchor.segment)};
+        if (pair.end) {
+            pairs.push_back({anchor, {pair.art, NewAnchor(reindex, pair.art, pair.end->segment)}});
+        } else if (cutAt[pair.art][pair.cut] != SIZE_MAX) {
+            pairs.push_back({anchor, {pair.art, reindex[pair.art].cut[cutAt[pair.art][pair.cut]]}});
+        }
+    }
+    std::vector<AnchorRef> ends;
+    for (const Joint& pair : pairs) ends.insert(ends.end(), {pair.a, pair.b});
+    std::sort(ends.begin(), ends.end(), AnchorBefore);
+    topology.gapAnchors =
+        static_cast<std::size_t>(std::unique(ends.begin(), ends.end(),
+                                             [](const AnchorRef& x, const AnchorRef& y) {
+                                                 return x.art == y.art && x.segment == y.segment;
+                                             }) -
+                                 ends.begin());
+    topology.followers = GapFollowers(document, pairs, 2.0 * width);
+}
+
 }  // namespace
 
 Topology PrepareTopology(document::Document& document, const TopologyOptions& options) {
@@ -1203,6 +1322,8 @@ Topology PrepareTopology(document::Document& document, const TopologyOptions& op
                                        group[0].reversed != group[m].reversed});
         }
     }
+    if (options.join)
+        LinkGaps(document, options.tolerance, options.tolerance * kSliverFactor, groups, topology);
     for (const uint32_t a : closedByFill) document.art[a].closed = false;
     return topology;
 }

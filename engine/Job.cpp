@@ -29,6 +29,13 @@ std::string Tenfold(double tolerance) {
     return text;
 }
 
+// The widest gap kept, fifty tolerances, in six digits.
+std::string Fiftyfold(double tolerance) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", tolerance * 50.0);
+    return text;
+}
+
 // The smallest tolerance of two significant digits at least distance.
 double RoundedUp(double distance) {
     const double scale = std::pow(10.0, std::floor(std::log10(distance)) - 1.0);
@@ -61,6 +68,10 @@ std::string JointReport::Text() const {
         if (curves > 0) {
             text += ", " + Plural(curves, "curved segment", "curved segments") +
                     " given the handles of the other path's copy";
+        }
+        if (gaps > 0) {
+            text += ", " + Plural(gaps, "anchor", "anchors") + " paired across gaps under " +
+                    Fiftyfold(tolerance) + " wide, to keep their shape";
         }
     }
     if (!welded && shifted > 0) {
@@ -166,6 +177,7 @@ const JobReport& Job::Run(const LoadedPlugin& plugin, const FilterOptions& optio
     joints.curves = topology.curvesMadeOne;
     joints.sharedSegments = topology.shared.size();
     joints.subdivided = topology.subdivided;
+    joints.gaps = topology.gapAnchors;
     joints.nearMisses = topology.nearMisses.size();
     for (const document::NearMiss& miss : topology.nearMisses)
         joints.nearMissWeld = std::max(joints.nearMissWeld, RoundedUp(miss.distance));
@@ -182,6 +194,7 @@ const JobReport& Job::Run(const LoadedPlugin& plugin, const FilterOptions& optio
     };
     report_.held = RunFilter(document, plugin.entry(), options.params, report_.seed, setup,
                              plugin.resources(), hooks.trace);
+    document::FollowLeaders(document, topology.followers);
     const document::TopologyCheck check =
         document::CheckTopology(document, topology, options.jointTolerance);
     joints.split = check.jointsSplit;

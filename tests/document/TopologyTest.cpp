@@ -906,4 +906,80 @@ TEST(Topology, PathAtTheSegmentLimitIsLeftAsItWasWithAWarning) {
     EXPECT_FALSE(cut.warnings.empty());
 }
 
+// Two filled squares side by side with a strip of background between
+// (gap wide; negative: they overlap), the left one's edge with anchors at
+// heights 3 and 7, the right one's at 5, and a third square below the right
+// one sharing its corner at the gap.
+document::Document GapMap(float gap) {
+    const float x = 10 + gap;
+    document::Document document;
+    document.art.push_back(Polygon({{0, 0}, {10, 0}, {10, 3}, {10, 7}, {10, 10}, {0, 10}}));
+    document.art.push_back(Polygon({{x, 0}, {20, 0}, {20, 10}, {x, 10}, {x, 5}}));
+    document.art.push_back(Polygon({{x, 0}, {x, -10}, {20, -10}, {20, 0}}));
+    for (document::Art& art : document.art) art.style.fillPaint = 1;
+    return document;
+}
+
+TEST(Topology, RegionsAThinGapApartMoveAcrossItAsOneSoTheGapKeepsItsShape) {
+    struct Case {
+        float gap;
+        bool paired;
+    };
+    // Under fifty tolerances across, paired; wider, left; overlapping, a
+    // sliver made one, not a gap.
+    const Case cases[] = {{0.3f, true}, {0.9f, true}, {1.5f, false}, {-0.3f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gap);
+        document::Document document = GapMap(c.gap);
+        const document::Document drawn = document;
+        const document::Topology topology = document::PrepareTopology(document, Joining());
+        EXPECT_EQ(topology.gapAnchors > 0, c.paired);
+        if (!c.paired) {
+            EXPECT_TRUE(topology.followers.empty());
+            if (c.gap > 0) {
+                EXPECT_TRUE(SameDocument(document, drawn));
+            }
+            continue;
+        }
+        // Each side has an anchor facing each of the other's, at heights
+        // 0, 3, 5, 7 and 10, and nothing is drawn differently.
+        const auto edge = [](const document::Art& art, float x) {
+            std::vector<RealPoint> on;
+            for (const PathSegment& s : art.segments)
+                if (s.p.h == x) on.push_back(s.p);
+            std::sort(on.begin(), on.end(),
+                      [](const RealPoint& a, const RealPoint& b) { return a.v < b.v; });
+            return on;
+        };
+        const std::vector<RealPoint> left = edge(document.art[0], 10);
+        const std::vector<RealPoint> right = edge(document.art[1], 10 + c.gap);
+        ASSERT_EQ(left.size(), 5u);
+        ASSERT_EQ(right.size(), 5u);
+        for (std::size_t i = 0; i < left.size(); ++i) EXPECT_EQ(left[i].v, right[i].v);
+        EXPECT_LT(Stray(document.art[1], document::SegmentOf(drawn.art[1], 3)), 1e-5);
+
+        const document::Document before = document;
+        MoveByPosition(document, 2.0f);
+        document::FollowLeaders(document, topology.followers);
+        // Facing anchors lie as far apart as before, handles too.
+        const auto at = [&](const document::Document& d, uint32_t art, const RealPoint& p) {
+            const auto& segments = before.art[art].segments;
+            for (std::size_t s = 0; s < segments.size(); ++s)
+                if (SamePoint(segments[s].p, p)) return d.art[art].segments[s];
+            ADD_FAILURE() << "no anchor at " << p.h << "," << p.v;
+            return PathSegment{};
+        };
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            const PathSegment l = at(document, 0, left[i]), r = at(document, 1, right[i]);
+            EXPECT_NEAR(r.p.h - l.p.h, c.gap, 1e-4);
+            EXPECT_NEAR(r.p.v - l.p.v, 0.0, 1e-4);
+            EXPECT_NEAR(r.out.h - l.out.h, c.gap, 1e-4);
+        }
+        // The third square still shares the right one's corner and border.
+        const document::TopologyCheck check = document::CheckTopology(document, topology, 0.02);
+        EXPECT_EQ(check.jointsSplit, 0u);
+        EXPECT_EQ(check.sharedOpened, 0u);
+    }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "document/Gaps.h"
 #include "document/Joints.h"
 #include "document/Document.h"
 
@@ -74,6 +75,12 @@ struct Topology {
     std::size_t curvesMadeOne = 0;
     double tolerance = 0.0;  // what the pass took for meeting
     std::size_t subdivided = 0;   // anchors subdivision added
+    // Anchors paired with the other side of a gap thinner than fifty
+    // tolerances between two filled paths; and the anchors that move by
+    // another's offset after the run (FollowLeaders) so that gaps keep
+    // their shape.
+    std::size_t gapAnchors = 0;
+    std::vector<Follower> followers;
     std::vector<NearMiss> nearMisses;  // in document order of the anchors
     std::vector<std::string> warnings;      // paths the pass had to leave alone, and why
 };

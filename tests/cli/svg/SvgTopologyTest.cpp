@@ -1,8 +1,8 @@
 // `pelvaro run` on a small SVG map with a T-junction: two squares meet in the
 // middle of the long edge of the region above them. With --weld the edge gets
 // an anchor there and everything stays joined; without, the report says what
-// opened. A path that gained anchors loses its editor's node list, which no
-// longer matches; --subdivide leaves no segment longer than asked.
+// opened. Two regions half a unit apart keep the gap between them. A path that gained anchors loses
+// its editor's node list, which no longer matches; --subdivide leaves no segment longer than asked.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -16,15 +16,16 @@
 namespace {
 
 const std::string kMap = std::string(PELVARO_FIXTURES) + "/svg/t-junction.svg";
+const std::string kGapMap = std::string(PELVARO_FIXTURES) + "/svg/thin-gap.svg";
 
 struct Outcome {
     int status;
     std::string out, err;
 };
 
-Outcome RunMap(std::vector<std::string> extra) {
-    std::vector<std::string> args = {kMap, "-o", "-", "--format", "svg", "--seed", "5",
-                                     "--range", "4"};
+Outcome RunMap(std::vector<std::string> extra, const std::string& map = kMap) {
+    std::vector<std::string> args = {map,      "-o", "-",       "--format", "svg",
+                                     "--seed", "5",  "--range", "4"};
 #if !defined(PELVARO_IN_PROCESS)
     args.insert(args.end(), {"--plugin", PELVARO_MODULE_PATH});
 #endif
@@ -84,6 +85,34 @@ TEST(SvgTopology, SubdivideLeavesNoSegmentLongerThanAsked) {
     // A side of 20 in 7 pieces, of 10 in 4: the top region 7 + 4 + 4 * 3 (its
     // lower side is two of 10 now), each square 4 * 4.
     EXPECT_EQ(anchors, std::size_t{23 + 16 + 16});
+}
+
+TEST(SvgTopology, RegionsHalfAUnitApartKeepTheGapBetweenThem) {
+    const auto edges = [](const Outcome& run) {
+        const formats::SvgDocumentFile after = formats::ReadDocumentSvg(run.out, "after");
+        return std::pair(after.document.art.at(0).segments, after.document.art.at(1).segments);
+    };
+    const Outcome welded = RunMap({"--weld", "0.02"}, kGapMap);
+    ASSERT_EQ(welded.status, 0) << welded.err;
+    EXPECT_TRUE(Has(welded.err, "10 anchors paired across gaps under 1 wide")) << welded.err;
+    // Each edge took an anchor facing each of the other's: the west edge's
+    // anchors 1 to 5 face the east edge's 0, then 6 down to 3 (it runs the
+    // other way round).
+    const auto [west, east] = edges(welded);
+    ASSERT_EQ(west.size(), 7u);
+    ASSERT_EQ(east.size(), 7u);
+    const std::size_t facing[][2] = {{1, 0}, {2, 6}, {3, 5}, {4, 4}, {5, 3}};
+    for (const auto& [w, e] : facing) {
+        SCOPED_TRACE(w);
+        EXPECT_NEAR(east[e].p.h - west[w].p.h, 0.5, 1e-4);
+        EXPECT_NEAR(east[e].p.v - west[w].p.v, 0.0, 1e-4);
+    }
+    // Without the weld nothing is paired, and the run moves the sides apart.
+    const Outcome plain = RunMap({}, kGapMap);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_FALSE(Has(plain.err, "paired across gaps")) << plain.err;
+    const auto [w0, e0] = edges(plain);
+    EXPECT_GT(std::abs((e0[0].p.h - w0[1].p.h) - 0.5f) + std::abs(e0[0].p.v - w0[1].p.v), 0.01);
 }
 
 }  // namespace
