@@ -93,6 +93,9 @@ std::vector<Touch> FindGaps(const document::Document& document, double tolerance
         // own, not a gap.
         if (touch.again || !(touch.nearest.distance > tolerance)) continue;
         if (!document.art[touch.art].style.fillPaint) continue;
+        // Pieces of one shape are one region: a stray piece beside its own
+        // outline is no gap between two.
+        if (ShapeOf(document, touch.art) == ShapeOf(document, touch.anchor.art)) continue;
         gaps.push_back(touch);
     }
     // Halfway across inside neither fill: background between them.

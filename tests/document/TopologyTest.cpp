@@ -923,14 +923,22 @@ document::Document GapMap(float gap) {
 TEST(Topology, RegionsAThinGapApartMoveAcrossItAsOneSoTheGapKeepsItsShape) {
     struct Case {
         float gap;
+        bool oneShape;  // the two squares are pieces of one shape
         bool paired;
     };
     // Under fifty tolerances across, paired; wider, left; overlapping, a
-    // sliver made one, not a gap.
-    const Case cases[] = {{0.3f, true}, {0.9f, true}, {1.5f, false}, {-0.3f, false}};
+    // sliver made one, not a gap; two pieces of one region, left.
+    const Case cases[] = {
+        {0.3f, false, true},   {0.9f, false, true}, {1.5f, false, false},
+        {-0.3f, false, false}, {0.3f, true, false},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.gap);
+        SCOPED_TRACE(testing::Message() << c.gap << (c.oneShape ? " one shape" : ""));
         document::Document document = GapMap(c.gap);
+        if (c.oneShape) {
+            document.art[1].subpath = 1;
+            document.art.pop_back();
+        }
         const document::Document drawn = document;
         const document::Topology topology = document::PrepareTopology(document, Joining());
         EXPECT_EQ(topology.gapAnchors > 0, c.paired);

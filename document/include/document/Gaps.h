@@ -15,9 +15,10 @@
 namespace document {
 
 // For each of anchors (of selected filled paths, in document order), the
-// nearest point of every other selected filled path further than tolerance
-// and at most width away, where halfway between lies inside neither path:
-// a gap, not an overlap. A path the anchor meets at an anchor is left out.
+// nearest point of every selected filled path of another shape further
+// than tolerance and at most width away, where halfway between lies inside
+// neither shape: a gap, not an overlap. A path the anchor meets at an
+// anchor is left out.
 std::vector<Touch> FindGaps(const document::Document& document, double tolerance, double width,
                             const std::vector<AnchorRef>& anchors);
 
