@@ -2,19 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace document {
 
 namespace {
 
 // Calls edge(a, b) for every edge the even-odd rule counts over the shape
-// that starts at start: each segment (a curve by eight chords), and an open
-// piece's closing line.
+// that starts at start (or that piece alone): each segment (a curve by
+// eight chords), and an open piece's closing line.
 template <class Edge>
-void ForEachEdge(const document::Document& document, uint32_t start, Edge edge) {
+void ForEachEdge(const document::Document& document, uint32_t start, bool alone, Edge edge) {
     for (uint32_t a = start; a < document.art.size(); ++a) {
         const document::Art& piece = document.art[a];
-        if (a > start && piece.subpath != a - start) break;
+        if (a > start && (alone || piece.subpath != a - start)) break;
         for (std::size_t k = 0; k < SegmentCount(piece); ++k) {
             const Cubic c = SegmentOf(piece, k);
             Vec last = c.p0;
@@ -38,47 +39,57 @@ bool Crosses(Vec a, Vec b, Vec p) {
 
 bool InsideFill(const document::Document& document, uint32_t art, Vec p) {
     bool inside = false;
-    ForEachEdge(document, ShapeOf(document, art), [&](Vec a, Vec b) {
+    ForEachEdge(document, ShapeOf(document, art), false, [&](Vec a, Vec b) {
         if (Crosses(a, b, p)) inside = !inside;
     });
     return inside;
 }
 
 std::vector<bool> InsideFills(const document::Document& document,
-                              const std::vector<FillQuery>& queries) {
+                              const std::vector<FillQuery>& queries, FillRule rule) {
     std::vector<bool> inside(queries.size(), false);
+    std::vector<int> winding(rule == FillRule::kEvenOdd ? 0 : queries.size(), 0);
     // The queries by shape, and within a shape by y; one not at a finite
     // height crosses no edge.
     std::vector<uint32_t> order;
     order.reserve(queries.size());
     for (uint32_t q = 0; q < queries.size(); ++q)
         if (std::isfinite(queries[q].point.y)) order.push_back(q);
-    const auto shape = [&](uint32_t q) { return ShapeOf(document, queries[q].art); };
+    // What each query walks: its shape, or its piece alone.
+    const auto walk = [&](uint32_t q) {
+        const FillQuery& query = queries[q];
+        return std::pair(query.pieceAlone ? query.art : ShapeOf(document, query.art),
+                         query.pieceAlone);
+    };
     std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
-        const uint32_t sx = shape(x), sy = shape(y);
-        return sx != sy ? sx < sy : queries[x].point.y < queries[y].point.y;
+        const auto wx = walk(x), wy = walk(y);
+        return wx != wy ? wx < wy : queries[x].point.y < queries[y].point.y;
     });
     std::vector<double> heights;
     for (std::size_t begin = 0, end = 0; begin < order.size(); begin = end) {
-        const uint32_t start = shape(order[begin]);
+        const auto [start, alone] = walk(order[begin]);
         end = begin;
         heights.clear();
-        while (end < order.size() && shape(order[end]) == start)
+        while (end < order.size() && walk(order[end]) == std::pair(start, alone))
             heights.push_back(queries[order[end++]].point.y);
         // An edge crosses the rays of the queries at heights in
         // [lower end, upper end): found by binary search, not by walking
         // the shape once for each.
-        ForEachEdge(document, start, [&](Vec a, Vec b) {
+        ForEachEdge(document, start, alone, [&](Vec a, Vec b) {
             const double low = std::min(a.y, b.y), high = std::max(a.y, b.y);
             if (!(low < high)) return;  // level, or not a number: crosses none
             const auto first = std::lower_bound(heights.begin(), heights.end(), low);
             const auto last = std::lower_bound(first, heights.end(), high);
             for (auto h = first; h != last; ++h) {
                 const uint32_t q = order[begin + static_cast<std::size_t>(h - heights.begin())];
-                if (Crosses(a, b, queries[q].point)) inside[q] = !inside[q];
+                if (!Crosses(a, b, queries[q].point)) continue;
+                inside[q] = !inside[q];
+                if (!winding.empty()) winding[q] += b.y > a.y ? 1 : -1;
             }
         });
     }
+    if (rule == FillRule::kEither)
+        for (std::size_t q = 0; q < queries.size(); ++q) inside[q] = inside[q] || winding[q] != 0;
     return inside;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 #include <unordered_map>
 
 #include "document/Cubic.h"
@@ -85,6 +86,40 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Keeps the touches with background between the anchor and the nearest
+// point: halfway lies inside neither shape, and a quarter of the way from
+// each end lies outside that end's own piece (not across a hole of its own
+// that touches the other path).
+void KeepGaps(const document::Document& document, std::vector<Touch>& touches) {
+    std::vector<FillQuery> queries;
+    queries.reserve(4 * touches.size());
+    for (const Touch& touch : touches) {
+        const Vec p = AsVec(document.art[touch.anchor.art].segments[touch.anchor.segment].p);
+        const Vec q = touch.nearest.point;
+        const auto along = [&](double f) {
+            return Vec{p.x + (q.x - p.x) * f, p.y + (q.y - p.y) * f};
+        };
+        queries.push_back({touch.anchor.art, along(0.5)});
+        queries.push_back({touch.art, along(0.5)});
+        queries.push_back({touch.anchor.art, along(0.25), true});
+        queries.push_back({touch.art, along(0.75), true});
+    }
+    // Inside by either rule: the document does not tell which one it fills by.
+    const std::vector<bool> inside = InsideFills(document, queries, FillRule::kEither);
+    std::size_t kept = 0;
+    for (std::size_t g = 0; g < touches.size(); ++g) {
+        if (std::none_of(inside.begin() + static_cast<std::ptrdiff_t>(4 * g),
+                         inside.begin() + static_cast<std::ptrdiff_t>(4 * g + 4),
+                         [](bool b) { return b; }))
+            touches[kept++] = touches[g];
+    }
+    touches.resize(kept);
+}
+
+}  // namespace
+
 std::vector<Touch> FindGaps(const document::Document& document, double tolerance, double width,
                             const std::vector<AnchorRef>& anchors) {
     std::vector<Touch> gaps;
@@ -93,27 +128,116 @@ std::vector<Touch> FindGaps(const document::Document& document, double tolerance
         // own, not a gap.
         if (touch.again || !(touch.nearest.distance > tolerance)) continue;
         if (!document.art[touch.art].style.fillPaint) continue;
-        // Pieces of one shape are one region: a stray piece beside its own
-        // outline is no gap between two.
-        if (ShapeOf(document, touch.art) == ShapeOf(document, touch.anchor.art)) continue;
         gaps.push_back(touch);
     }
-    // Halfway across inside neither fill: background between them.
-    std::vector<FillQuery> queries;
-    queries.reserve(2 * gaps.size());
-    for (const Touch& touch : gaps) {
-        const Vec p = AsVec(document.art[touch.anchor.art].segments[touch.anchor.segment].p);
-        const Vec q = touch.nearest.point;
-        const Vec middle{(p.x + q.x) / 2, (p.y + q.y) / 2};
-        queries.push_back({touch.anchor.art, middle});
-        queries.push_back({touch.art, middle});
-    }
-    const std::vector<bool> inside = InsideFills(document, queries);
-    std::size_t kept = 0;
-    for (std::size_t g = 0; g < gaps.size(); ++g)
-        if (!inside[2 * g] && !inside[2 * g + 1]) gaps[kept++] = gaps[g];
-    gaps.resize(kept);
+    KeepGaps(document, gaps);
     return gaps;
+}
+
+namespace {
+
+// A segment at a cell of a path's grid.
+struct Placed {
+    int64_t x, y;
+    uint32_t segment;
+    bool operator<(const Placed& o) const {
+        return std::tie(x, y, segment) < std::tie(o.x, o.y, o.segment);
+    }
+    bool operator==(const Placed& o) const { return x == o.x && y == o.y && segment == o.segment; }
+};
+
+int64_t CellOf(double c, double side) { return static_cast<int64_t>(std::floor(c / side)); }
+
+// The path's segments at points along their hulls at most step apart, each
+// in its cell of the given side, once per cell, sorted by cell.
+std::vector<Placed> PlacedSegments(const document::Art& art, double step, double side) {
+    std::vector<Placed> placed;
+    const std::size_t count = SegmentCount(art);
+    for (uint32_t k = 0; k < count; ++k) {
+        const Cubic c = SegmentOf(art, k);
+        const Vec hull[] = {c.p0, c.c1, c.c2, c.p3};
+        const int legs = c.line ? 1 : 3;
+        for (int h = 0; h < legs; ++h) {
+            const Vec from = hull[c.line ? 0 : h];
+            const Vec to = hull[c.line ? 3 : h + 1];
+            const double length = Distance(from, to) / step;
+            // One not at a finite place, or absurdly long, is left out.
+            if (!(length <= 1e6)) continue;
+            const auto steps = static_cast<int>(std::ceil(length));
+            for (int i = 0; i <= steps; ++i) {
+                const double f = steps > 0 ? static_cast<double>(i) / steps : 0.0;
+                placed.push_back({CellOf(from.x + (to.x - from.x) * f, side),
+                                  CellOf(from.y + (to.y - from.y) * f, side), k});
+            }
+        }
+    }
+    std::sort(placed.begin(), placed.end());
+    placed.erase(std::unique(placed.begin(), placed.end()), placed.end());
+    return placed;
+}
+
+// Which way the path runs from one point to another, as a unit.
+Vec Heading(Vec from, Vec to) {
+    const double length = Distance(from, to);
+    return length > 0.0 ? Vec{(to.x - from.x) / length, (to.y - from.y) / length} : Vec{0.0, 0.0};
+}
+
+// The nearest point to anchor s of art, further than tolerance and at most
+// width away, on a segment placed in a cell next to s's that is not at s
+// and runs back against the path at s.
+Touch InletAt(const document::Art& art, uint32_t a, uint32_t s, const std::vector<Placed>& placed,
+              double tolerance, double width, double side) {
+    const auto n = static_cast<uint32_t>(art.segments.size());
+    const auto at = [&](uint32_t k) { return AsVec(art.segments[k].p); };
+    const Vec p = at(s);
+    const uint32_t before = s > 0 || art.closed ? (s + n - 1) % n : s;
+    const uint32_t after = s + 1 < n || art.closed ? (s + 1) % n : s;
+    const Vec runs = Heading(at(before), at(after));
+    Touch best{{a, s}, a, 0, {}};
+    best.nearest.distance = INFINITY;
+    const int64_t cx = CellOf(p.x, side), cy = CellOf(p.y, side);
+    for (int64_t x = cx - 1; x <= cx + 1; ++x) {
+        auto place = std::lower_bound(placed.begin(), placed.end(), Placed{x, cy - 1, 0});
+        for (; place != placed.end() && place->x == x && place->y <= cy + 1; ++place) {
+            const uint32_t k = place->segment;
+            if (k == s || (k + 1) % n == s) continue;
+            const Vec back = Heading(at(k), at((k + 1) % n));
+            if (!(runs.x * back.x + runs.y * back.y < -0.5)) continue;
+            const Nearest near = NearestOn(SegmentOf(art, k), p);
+            if (near.distance > tolerance && near.distance <= width &&
+                near.distance < best.nearest.distance) {
+                best.segment = k;
+                best.nearest = near;
+            }
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+std::vector<Touch> FindInlets(const document::Document& document, double tolerance, double width,
+                              const std::vector<AnchorRef>& anchors) {
+    // Segments go in at points half a width apart, into cells two widths
+    // wide: a segment within width of an anchor has such a point in the
+    // anchor's cell or one next to it.
+    const double side = 2.0 * width;
+    std::vector<Touch> inlets;
+    for (std::size_t begin = 0, end = 0; begin < anchors.size(); begin = end) {
+        const uint32_t a = anchors[begin].art;
+        while (end < anchors.size() && anchors[end].art == a) ++end;
+        const document::Art& art = document.art[a];
+        if (art.segments.size() < 4) continue;
+        const std::vector<Placed> placed = PlacedSegments(art, 0.5 * width, side);
+        for (std::size_t i = begin; i < end; ++i) {
+            const RealPoint& p = art.segments[anchors[i].segment].p;
+            if (!std::isfinite(p.h) || !std::isfinite(p.v)) continue;
+            const Touch inlet = InletAt(art, a, anchors[i].segment, placed, tolerance, width, side);
+            if (std::isfinite(inlet.nearest.distance)) inlets.push_back(inlet);
+        }
+    }
+    KeepGaps(document, inlets);
+    return inlets;
 }
 
 std::vector<Follower> GapFollowers(const document::Document& document,

@@ -1181,10 +1181,12 @@ void Subdivide(document::Document& document, const TopologyOptions& options, Top
 }
 
 // Pairs the anchors facing each other across gaps thinner than width
-// between filled paths (each side gets an anchor where the other's faces
-// it, cut into its segment), for the run to move each pair as one. Only
-// anchors on a segment no other path draws look across, and only into such
-// segments: a shared border has no gap beside it.
+// between filled paths, and across inlets of one path (each side gets an
+// anchor where the other's faces it, cut into its segment), for the run to
+// move each pair as one; and the anchors of specks, paths no larger than
+// that, with one another. Only anchors on a segment no other path draws
+// look across, and only into such segments: a shared border has no gap
+// beside it.
 void LinkGaps(document::Document& document, double tolerance, double width, const Groups& groups,
               Topology& topology) {
     const std::vector<std::size_t> first = FirstAnchors(document);
@@ -1200,10 +1202,28 @@ void LinkGaps(document::Document& document, double tolerance, double width, cons
     const auto isAlone = [&](uint32_t art, uint32_t segment) {
         return alone[first[art] + segment];
     };
+    // A speck (a filled path no wider or taller than width: a tiny island,
+    // or a hole) moves whole, as the run would blow it up anchor by anchor;
+    // it looks across no gap.
+    std::vector<bool> speck(document.art.size(), false);
+    for (uint32_t a = 0; a < document.art.size(); ++a) {
+        const document::Art& art = document.art[a];
+        if (!Selected(art) || !art.style.fillPaint || art.segments.size() < 2) continue;
+        float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+        for (const PathSegment& segment : art.segments) {
+            for (const RealPoint& p : {segment.p, segment.in, segment.out}) {
+                left = std::min(left, p.h);
+                right = std::max(right, p.h);
+                top = std::min(top, p.v);
+                bottom = std::max(bottom, p.v);
+            }
+        }
+        speck[a] = right - left <= width && bottom - top <= width;
+    }
     std::vector<AnchorRef> looking;
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         const document::Art& art = document.art[a];
-        if (!Selected(art) || !art.style.fillPaint) continue;
+        if (!Selected(art) || !art.style.fillPaint || speck[a]) continue;
         const auto n = static_cast<uint32_t>(art.segments.size());
         const std::size_t count = SegmentCount(art);
         for (uint32_t s = 0; s < n; ++s) {
@@ -1212,7 +1232,7 @@ void LinkGaps(document::Document& document, double tolerance, double width, cons
             if (after || before) looking.push_back({a, s});
         }
     }
-    if (looking.empty()) return;
+
     // Each pair's other end: an anchor there already, or a cut.
     struct Pending {
         AnchorRef anchor;
@@ -1222,7 +1242,10 @@ void LinkGaps(document::Document& document, double tolerance, double width, cons
     };
     std::vector<Pending> pending;
     std::vector<std::vector<Cut>> cuts(document.art.size());
-    for (const Touch& touch : FindGaps(document, tolerance, width, looking)) {
+    std::vector<Touch> gaps = FindGaps(document, tolerance, width, looking);
+    const std::vector<Touch> inlets = FindInlets(document, tolerance, width, looking);
+    gaps.insert(gaps.end(), inlets.begin(), inlets.end());
+    for (const Touch& touch : gaps) {
         const document::Art& other = document.art[touch.art];
         if (!isAlone(touch.art, touch.segment)) continue;
         const Vec at = touch.nearest.point;
@@ -1283,6 +1306,12 @@ void LinkGaps(document::Document& document, double tolerance, double width, cons
     }
     std::vector<AnchorRef> ends;
     for (const Joint& pair : pairs) ends.insert(ends.end(), {pair.a, pair.b});
+    for (uint32_t a = 0; a < document.art.size(); ++a) {
+        if (!speck[a]) continue;
+        const auto n = static_cast<uint32_t>(document.art[a].segments.size());
+        for (uint32_t k = 1; k < n; ++k) pairs.push_back({{a, 0}, {a, k}});
+        topology.speckAnchors += n;
+    }
     std::sort(ends.begin(), ends.end(), AnchorBefore);
     topology.gapAnchors =
         static_cast<std::size_t>(std::unique(ends.begin(), ends.end(),

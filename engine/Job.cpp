@@ -73,6 +73,10 @@ std::string JointReport::Text() const {
             text += ", " + Plural(gaps, "anchor", "anchors") + " paired across gaps under " +
                     Fiftyfold(tolerance) + " wide, to keep their shape";
         }
+        if (specks > 0) {
+            text += ", " + Plural(specks, "anchor", "anchors") + " of specks under " +
+                    Fiftyfold(tolerance) + " wide moved whole";
+        }
     }
     if (!welded && shifted > 0) {
         text += ", " + Plural(shifted, "anchor", "anchors") +
@@ -178,6 +182,7 @@ const JobReport& Job::Run(const LoadedPlugin& plugin, const FilterOptions& optio
     joints.sharedSegments = topology.shared.size();
     joints.subdivided = topology.subdivided;
     joints.gaps = topology.gapAnchors;
+    joints.specks = topology.speckAnchors;
     joints.nearMisses = topology.nearMisses.size();
     for (const document::NearMiss& miss : topology.nearMisses)
         joints.nearMissWeld = std::max(joints.nearMissWeld, RoundedUp(miss.distance));

@@ -927,10 +927,11 @@ TEST(Topology, RegionsAThinGapApartMoveAcrossItAsOneSoTheGapKeepsItsShape) {
         bool paired;
     };
     // Under fifty tolerances across, paired; wider, left; overlapping, a
-    // sliver made one, not a gap; two pieces of one region, left.
+    // sliver made one, not a gap; two pieces of one region (islands),
+    // paired too.
     const Case cases[] = {
         {0.3f, false, true},   {0.9f, false, true}, {1.5f, false, false},
-        {-0.3f, false, false}, {0.3f, true, false},
+        {-0.3f, false, false}, {0.3f, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.gap << (c.oneShape ? " one shape" : ""));
@@ -987,6 +988,85 @@ TEST(Topology, RegionsAThinGapApartMoveAcrossItAsOneSoTheGapKeepsItsShape) {
         const document::TopologyCheck check = document::CheckTopology(document, topology, 0.02);
         EXPECT_EQ(check.jointsSplit, 0u);
         EXPECT_EQ(check.sharedOpened, 0u);
+    }
+}
+
+// The anchors of art before, each with its position after: by position
+// before.
+PathSegment After(const document::Document& before, const document::Document& after, uint32_t art,
+                  RealPoint at) {
+    const auto& segments = before.art[art].segments;
+    for (std::size_t s = 0; s < segments.size(); ++s)
+        if (SamePoint(segments[s].p, at)) return after.art[art].segments[s];
+    ADD_FAILURE() << "no anchor at " << at.h << "," << at.v;
+    return PathSegment{};
+}
+
+TEST(Topology, AnInletOfOneRegionKeepsItsWidthThroughTheRun) {
+    // A square with an inlet 0.3 wide and 7 deep from its top edge; its
+    // sides have anchors at different heights.
+    document::Document document;
+    document.art.push_back(Polygon({{0, 0},
+                                    {10, 0},
+                                    {10, 10},
+                                    {5.15f, 10},
+                                    {5.15f, 6},
+                                    {5.15f, 3},
+                                    {4.85f, 3},
+                                    {4.85f, 4.5f},
+                                    {4.85f, 10},
+                                    {0, 10}}));
+    document.art[0].style.fillPaint = 1;
+    const document::Topology topology = document::PrepareTopology(document, Joining());
+    EXPECT_GT(topology.gapAnchors, 0u);
+    // Each side took an anchor facing the other's.
+    std::vector<float> right, left;
+    for (const PathSegment& s : document.art[0].segments) {
+        if (s.p.h == 5.15f) right.push_back(s.p.v);
+        if (s.p.h == 4.85f) left.push_back(s.p.v);
+    }
+    std::sort(right.begin(), right.end());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(right, (std::vector<float>{3, 4.5f, 6, 10}));
+    EXPECT_EQ(left, right);
+
+    const document::Document before = document;
+    MoveByPosition(document, 2.0f);
+    document::FollowLeaders(document, topology.followers);
+    for (const float v : right) {
+        SCOPED_TRACE(v);
+        const RealPoint r = After(before, document, 0, {5.15f, v}).p;
+        const RealPoint l = After(before, document, 0, {4.85f, v}).p;
+        EXPECT_NEAR(r.h - l.h, 0.3, 1e-4);
+        EXPECT_NEAR(r.v - l.v, 0.0, 1e-4);
+    }
+}
+
+TEST(Topology, ASpeckMovesWholeAndAHoleIsNotAGapToTheNeighbourBeyondIt) {
+    // Two squares sharing an edge; the west one has a hole 0.2 wide, 0.3
+    // inside that edge: background, but not between the two squares. Off
+    // to the east, an island 0.2 across: a speck.
+    document::Document document;
+    document.art.push_back(Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+    document::Art hole = Polygon({{9.5f, 4}, {9.5f, 6}, {9.7f, 6}, {9.7f, 4}});
+    hole.subpath = 1;
+    document.art.push_back(hole);
+    document.art.push_back(Polygon({{10, 0}, {20, 0}, {20, 10}, {10, 10}}));
+    document.art.push_back(Polygon({{25, 5}, {25.2f, 5}, {25.2f, 5.2f}, {25, 5.2f}}));
+    for (document::Art& art : document.art) art.style.fillPaint = 1;
+    const document::Document drawn = document;
+    const document::Topology topology = document::PrepareTopology(document, Joining());
+    EXPECT_EQ(topology.gapAnchors, 0u);
+    EXPECT_EQ(topology.speckAnchors, 4u);
+    EXPECT_TRUE(SameDocument(document, drawn));
+
+    MoveByPosition(document, 2.0f);
+    document::FollowLeaders(document, topology.followers);
+    const auto& speck = document.art[3].segments;
+    for (std::size_t k = 1; k < speck.size(); ++k) {
+        const RealPoint q = drawn.art[3].segments[k].p, q0 = drawn.art[3].segments[0].p;
+        EXPECT_NEAR(speck[k].p.h - speck[0].p.h, q.h - q0.h, 1e-4) << k;
+        EXPECT_NEAR(speck[k].p.v - speck[0].p.v, q.v - q0.v, 1e-4) << k;
     }
 }
 

@@ -17,11 +17,19 @@ bool InsideFill(const document::Document& document, uint32_t art, Vec p);
 struct FillQuery {
     uint32_t art;
     Vec point;
+    bool pieceAlone = false;  // inside that piece alone, not its shape
 };
+
+// Which rule tells inside: even-odd, or inside by either even-odd or
+// nonzero winding (pieces of one shape drawn over each other the same way
+// round are inside by nonzero, a renderer's default, though even-odd says
+// outside).
+enum class FillRule { kEvenOdd, kEither };
 
 // InsideFill for each query, in one walk over each shape asked about: for
 // many points on long paths.
 std::vector<bool> InsideFills(const document::Document& document,
-                              const std::vector<FillQuery>& queries);
+                              const std::vector<FillQuery>& queries,
+                              FillRule rule = FillRule::kEvenOdd);
 
 }  // namespace document

@@ -15,12 +15,21 @@
 namespace document {
 
 // For each of anchors (of selected filled paths, in document order), the
-// nearest point of every selected filled path of another shape further
-// than tolerance and at most width away, where halfway between lies inside
-// neither shape: a gap, not an overlap. A path the anchor meets at an
-// anchor is left out.
+// nearest point of every other selected filled path further than tolerance
+// and at most width away, with background between (halfway lies inside
+// neither shape, by either fill rule, and a quarter of the way from each
+// end outside that end's own piece): a gap, not an overlap, nor a hole of
+// its own. A path the anchor meets at an anchor is left out.
 std::vector<Touch> FindGaps(const document::Document& document, double tolerance, double width,
                             const std::vector<AnchorRef>& anchors);
+
+// The same within one path: an inlet thinner than width, whose two sides
+// run back against each other (more than 120 degrees apart), with
+// background between. For each of anchors (grouped by path), the nearest
+// such point of its own path, found among the segments at its anchors
+// within width.
+std::vector<Touch> FindInlets(const document::Document& document, double tolerance, double width,
+                              const std::vector<AnchorRef>& anchors);
 
 // An anchor that takes another's offset after the run.
 struct Follower {

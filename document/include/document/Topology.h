@@ -80,6 +80,7 @@ struct Topology {
     // another's offset after the run (FollowLeaders) so that gaps keep
     // their shape.
     std::size_t gapAnchors = 0;
+    std::size_t speckAnchors = 0;  // of filled paths no wider than that, moved whole
     std::vector<Follower> followers;
     std::vector<NearMiss> nearMisses;  // in document order of the anchors
     std::vector<std::string> warnings;      // paths the pass had to leave alone, and why
