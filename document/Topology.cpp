@@ -12,7 +12,7 @@
 #include "document/CellGrid.h"
 #include "document/Cubic.h"
 #include "document/Fill.h"
-#include "document/Gaps.h"
+#include "document/Facing.h"
 #include "document/PathSplit.h"
 #include "document/PointKey.h"
 #include "document/SegmentGrid.h"
@@ -1180,14 +1180,14 @@ void Subdivide(document::Document& document, const TopologyOptions& options, Top
     Renumber(topology, ApplyCuts(document, cuts));
 }
 
-// Pairs the anchors facing each other across gaps thinner than width
-// between filled paths, and across inlets of one path (each side gets an
-// anchor where the other's faces it, cut into its segment), for the run to
-// move each pair as one; and the anchors of specks, paths no larger than
-// that, with one another. Only anchors on a segment no other path draws
-// look across, and only into such segments: a shared border has no gap
-// beside it.
-void LinkGaps(document::Document& document, double tolerance, double width, const Groups& groups,
+// Pairs the anchors facing each other within width: across a gap or an
+// overlap between filled paths, or an inlet or a neck of one (each side
+// gets an anchor where the other's faces it, cut into its segment), for
+// the run to move each pair as one; and the anchors of specks, paths no
+// larger than that, with one another. Only anchors on a segment no other
+// path draws look, and only at such segments: a shared border is one
+// already.
+void PairFacing(document::Document& document, double tolerance, double width, const Groups& groups,
               Topology& topology) {
     const std::vector<std::size_t> first = FirstAnchors(document);
     std::vector<bool> alone(first.back(), false);  // by segment, as numbered by its start
@@ -1242,10 +1242,10 @@ void LinkGaps(document::Document& document, double tolerance, double width, cons
     };
     std::vector<Pending> pending;
     std::vector<std::vector<Cut>> cuts(document.art.size());
-    std::vector<Touch> gaps = FindGaps(document, tolerance, width, looking);
+    std::vector<Touch> facing = FindFacing(document, tolerance, width, looking);
     const std::vector<Touch> inlets = FindInlets(document, tolerance, width, looking);
-    gaps.insert(gaps.end(), inlets.begin(), inlets.end());
-    for (const Touch& touch : gaps) {
+    facing.insert(facing.end(), inlets.begin(), inlets.end());
+    for (const Touch& touch : facing) {
         const document::Art& other = document.art[touch.art];
         if (!isAlone(touch.art, touch.segment)) continue;
         const Vec at = touch.nearest.point;
@@ -1286,14 +1286,15 @@ void LinkGaps(document::Document& document, double tolerance, double width, cons
             cutAt[a][i] = kept.size() - 1;
         }
         if (!FitsCuts(document.art[a], kept.size())) {
-            topology.warnings.push_back(TooManyAnchors(document, a, kept.size(), "a thin gap"));
+            topology.warnings.push_back(TooManyAnchors(document, a, kept.size(), "pairing facing sides"));
             kept.clear();
             cutAt[a].assign(mine.size(), SIZE_MAX);
         }
         mine = std::move(kept);
     }
     const Reindex reindex = ApplyCuts(document, cuts);
-    Renumber(topology, reindex);
+    if (std::any_of(cuts.begin(), cuts.end(), [](const std::vector<Cut>& c) { return !c.empty(); }))
+        Renumber(topology, reindex);
     std::vector<Joint> pairs;
     for (const Pending& pair : pending) {
         const AnchorRef anchor{pair.anchor.art,
@@ -1313,13 +1314,13 @@ void LinkGaps(document::Document& document, double tolerance, double width, cons
         topology.speckAnchors += n;
     }
     std::sort(ends.begin(), ends.end(), AnchorBefore);
-    topology.gapAnchors =
+    topology.facingAnchors =
         static_cast<std::size_t>(std::unique(ends.begin(), ends.end(),
                                              [](const AnchorRef& x, const AnchorRef& y) {
                                                  return x.art == y.art && x.segment == y.segment;
                                              }) -
                                  ends.begin());
-    topology.followers = GapFollowers(document, pairs, 2.0 * width);
+    topology.followers = GroupFollowers(document, pairs, 2.0 * width);
 }
 
 }  // namespace
@@ -1352,7 +1353,7 @@ Topology PrepareTopology(document::Document& document, const TopologyOptions& op
         }
     }
     if (options.join)
-        LinkGaps(document, options.tolerance, options.tolerance * kSliverFactor, groups, topology);
+        PairFacing(document, options.tolerance, options.tolerance * kSliverFactor, groups, topology);
     for (const uint32_t a : closedByFill) document.art[a].closed = false;
     return topology;
 }

@@ -29,7 +29,7 @@ std::string Tenfold(double tolerance) {
     return text;
 }
 
-// The widest gap kept, fifty tolerances, in six digits.
+// How far apart facing sides are paired, fifty tolerances, in six digits.
 std::string Fiftyfold(double tolerance) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", tolerance * 50.0);
@@ -69,9 +69,10 @@ std::string JointReport::Text() const {
             text += ", " + Plural(curves, "curved segment", "curved segments") +
                     " given the handles of the other path's copy";
         }
-        if (gaps > 0) {
-            text += ", " + Plural(gaps, "anchor", "anchors") + " paired across gaps under " +
-                    Fiftyfold(tolerance) + " wide, to keep their shape";
+        if (facing > 0) {
+            text += ", " + Plural(facing, "anchor", "anchors") +
+                    " paired with the side they face under " + Fiftyfold(tolerance) +
+                    " away, to move as one";
         }
         if (specks > 0) {
             text += ", " + Plural(specks, "anchor", "anchors") + " of specks under " +
@@ -181,7 +182,7 @@ const JobReport& Job::Run(const LoadedPlugin& plugin, const FilterOptions& optio
     joints.curves = topology.curvesMadeOne;
     joints.sharedSegments = topology.shared.size();
     joints.subdivided = topology.subdivided;
-    joints.gaps = topology.gapAnchors;
+    joints.facing = topology.facingAnchors;
     joints.specks = topology.speckAnchors;
     joints.nearMisses = topology.nearMisses.size();
     for (const document::NearMiss& miss : topology.nearMisses)

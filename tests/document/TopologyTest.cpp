@@ -926,13 +926,10 @@ TEST(Topology, RegionsAThinGapApartMoveAcrossItAsOneSoTheGapKeepsItsShape) {
         bool oneShape;  // the two squares are pieces of one shape
         bool paired;
     };
-    // Under fifty tolerances across, paired; wider, left; overlapping, a
-    // sliver made one, not a gap; two pieces of one region (islands),
-    // paired too.
+    // Under fifty tolerances across, paired; wider, left; two pieces of one
+    // region (islands), paired too.
     const Case cases[] = {
-        {0.3f, false, true},   {0.9f, false, true}, {1.5f, false, false},
-        {-0.3f, false, false}, {0.3f, true, true},
-    };
+        {0.3f, false, true}, {0.9f, false, true}, {1.5f, false, false}, {0.3f, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.gap << (c.oneShape ? " one shape" : ""));
         document::Document document = GapMap(c.gap);
@@ -942,12 +939,10 @@ TEST(Topology, RegionsAThinGapApartMoveAcrossItAsOneSoTheGapKeepsItsShape) {
         }
         const document::Document drawn = document;
         const document::Topology topology = document::PrepareTopology(document, Joining());
-        EXPECT_EQ(topology.gapAnchors > 0, c.paired);
+        EXPECT_EQ(topology.facingAnchors > 0, c.paired);
         if (!c.paired) {
             EXPECT_TRUE(topology.followers.empty());
-            if (c.gap > 0) {
-                EXPECT_TRUE(SameDocument(document, drawn));
-            }
+            EXPECT_TRUE(SameDocument(document, drawn));
             continue;
         }
         // Each side has an anchor facing each of the other's, at heights
@@ -1018,7 +1013,7 @@ TEST(Topology, AnInletOfOneRegionKeepsItsWidthThroughTheRun) {
                                     {0, 10}}));
     document.art[0].style.fillPaint = 1;
     const document::Topology topology = document::PrepareTopology(document, Joining());
-    EXPECT_GT(topology.gapAnchors, 0u);
+    EXPECT_GT(topology.facingAnchors, 0u);
     // Each side took an anchor facing the other's.
     std::vector<float> right, left;
     for (const PathSegment& s : document.art[0].segments) {
@@ -1042,23 +1037,32 @@ TEST(Topology, AnInletOfOneRegionKeepsItsWidthThroughTheRun) {
     }
 }
 
-TEST(Topology, ASpeckMovesWholeAndAHoleIsNotAGapToTheNeighbourBeyondIt) {
-    // Two squares sharing an edge; the west one has a hole 0.2 wide, 0.3
-    // inside that edge: background, but not between the two squares. Off
-    // to the east, an island 0.2 across: a speck.
+TEST(Topology, ASpeckMovesWholeAndAHoleIsNotLookedAcross) {
+    // Two squares 0.4 apart; the west one has a hole 0.2 wide half a unit
+    // in from its east edge, the hole's west side shorter than its east
+    // side. Off to the east, an island 0.2 across: a speck.
     document::Document document;
     document.art.push_back(Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
-    document::Art hole = Polygon({{9.5f, 4}, {9.5f, 6}, {9.7f, 6}, {9.7f, 4}});
+    document::Art hole = Polygon({{9.3f, 4.2f}, {9.3f, 5.8f}, {9.5f, 6}, {9.5f, 4}});
     hole.subpath = 1;
     document.art.push_back(hole);
-    document.art.push_back(Polygon({{10, 0}, {20, 0}, {20, 10}, {10, 10}}));
+    document.art.push_back(Polygon({{10.4f, 0}, {20, 0}, {20, 10}, {10.4f, 10}}));
     document.art.push_back(Polygon({{25, 5}, {25.2f, 5}, {25.2f, 5.2f}, {25, 5.2f}}));
     for (document::Art& art : document.art) art.style.fillPaint = 1;
     const document::Document drawn = document;
     const document::Topology topology = document::PrepareTopology(document, Joining());
-    EXPECT_EQ(topology.gapAnchors, 0u);
     EXPECT_EQ(topology.speckAnchors, 4u);
-    EXPECT_TRUE(SameDocument(document, drawn));
+    // The hole's east side faces both edges and is paired with them; its
+    // west side looks across the hole and is not.
+    const auto heights = [&](uint32_t art, float x) {
+        std::vector<float> on;
+        for (const PathSegment& s : document.art[art].segments)
+            if (s.p.h == x) on.push_back(s.p.v);
+        std::sort(on.begin(), on.end());
+        return on;
+    };
+    EXPECT_EQ(heights(0, 10), (std::vector<float>{0, 4, 6, 10}));
+    EXPECT_EQ(heights(2, 10.4f), (std::vector<float>{0, 4, 6, 10}));
 
     MoveByPosition(document, 2.0f);
     document::FollowLeaders(document, topology.followers);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "document/Gaps.h"
+#include "document/Facing.h"
 #include "document/Joints.h"
 #include "document/Document.h"
 
@@ -75,11 +75,11 @@ struct Topology {
     std::size_t curvesMadeOne = 0;
     double tolerance = 0.0;  // what the pass took for meeting
     std::size_t subdivided = 0;   // anchors subdivision added
-    // Anchors paired with the other side of a gap thinner than fifty
-    // tolerances between two filled paths; and the anchors that move by
-    // another's offset after the run (FollowLeaders) so that gaps keep
-    // their shape.
-    std::size_t gapAnchors = 0;
+    // Anchors paired with the side they face within fifty tolerances
+    // (another filled path, or their own across an inlet or a neck); and
+    // the anchors that move by another's offset after the run
+    // (FollowLeaders) so that the space between keeps its shape.
+    std::size_t facingAnchors = 0;
     std::size_t speckAnchors = 0;  // of filled paths no wider than that, moved whole
     std::vector<Follower> followers;
     std::vector<NearMiss> nearMisses;  // in document order of the anchors

@@ -42,7 +42,7 @@ struct JointReport {
     double widestShift = 0.0;  // how far the farthest of them lay off
     std::size_t curves = 0;  // curved segments given the handles of another path's copy
     std::size_t subdivided = 0;  // anchors --subdivide added
-    std::size_t gaps = 0;        // anchors paired across thin gaps, moved as one by the run
+    std::size_t facing = 0;      // anchors paired with the side they face, moved as one by the run
     std::size_t specks = 0;      // anchors of paths as small, moved whole
     std::vector<document::OpenedPlace> opened;  // the first few, after the run
     // Anchors between the tolerance and ten times it from another path; the

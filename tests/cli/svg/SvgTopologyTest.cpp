@@ -94,7 +94,7 @@ TEST(SvgTopology, RegionsHalfAUnitApartKeepTheGapBetweenThem) {
     };
     const Outcome welded = RunMap({"--weld", "0.02"}, kGapMap);
     ASSERT_EQ(welded.status, 0) << welded.err;
-    EXPECT_TRUE(Has(welded.err, "10 anchors paired across gaps under 1 wide")) << welded.err;
+    EXPECT_TRUE(Has(welded.err, "10 anchors paired with the side they face under 1 away, to move as one")) << welded.err;
     // Each edge took an anchor facing each of the other's: the west edge's
     // anchors 1 to 5 face the east edge's 0, then 6 down to 3 (it runs the
     // other way round).
@@ -110,7 +110,7 @@ TEST(SvgTopology, RegionsHalfAUnitApartKeepTheGapBetweenThem) {
     // Without the weld nothing is paired, and the run moves the sides apart.
     const Outcome plain = RunMap({}, kGapMap);
     ASSERT_EQ(plain.status, 0) << plain.err;
-    EXPECT_FALSE(Has(plain.err, "paired across gaps")) << plain.err;
+    EXPECT_FALSE(Has(plain.err, "paired with the side")) << plain.err;
     const auto [w0, e0] = edges(plain);
     EXPECT_GT(std::abs((e0[0].p.h - w0[1].p.h) - 0.5f) + std::abs(e0[0].p.v - w0[1].p.v), 0.01);
 }

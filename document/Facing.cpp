@@ -1,4 +1,4 @@
-#include "document/Gaps.h"
+#include "document/Facing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,11 +88,12 @@ private:
 
 namespace {
 
-// Keeps the touches with background between the anchor and the nearest
-// point: halfway lies inside neither shape, and a quarter of the way from
-// each end lies outside that end's own piece (not across a hole of its own
-// that touches the other path).
-void KeepGaps(const document::Document& document, std::vector<Touch>& touches) {
+// Drops the touches whose line from the anchor to the nearest point starts
+// or ends across a hole of that end's shape: a step of the tolerance (at
+// most a quarter of the way) in from that end lies inside its own piece but
+// outside its shape.
+void DropAcrossHoles(const document::Document& document, double tolerance,
+                     std::vector<Touch>& touches) {
     std::vector<FillQuery> queries;
     queries.reserve(4 * touches.size());
     for (const Touch& touch : touches) {
@@ -101,37 +102,37 @@ void KeepGaps(const document::Document& document, std::vector<Touch>& touches) {
         const auto along = [&](double f) {
             return Vec{p.x + (q.x - p.x) * f, p.y + (q.y - p.y) * f};
         };
-        queries.push_back({touch.anchor.art, along(0.5)});
-        queries.push_back({touch.art, along(0.5)});
-        queries.push_back({touch.anchor.art, along(0.25), true});
-        queries.push_back({touch.art, along(0.75), true});
+        const double step = std::min(0.25, tolerance / touch.nearest.distance);
+        queries.push_back({touch.anchor.art, along(step), true});
+        queries.push_back({touch.anchor.art, along(step)});
+        queries.push_back({touch.art, along(1.0 - step), true});
+        queries.push_back({touch.art, along(1.0 - step)});
     }
     // Inside by either rule: the document does not tell which one it fills by.
     const std::vector<bool> inside = InsideFills(document, queries, FillRule::kEither);
     std::size_t kept = 0;
     for (std::size_t g = 0; g < touches.size(); ++g) {
-        if (std::none_of(inside.begin() + static_cast<std::ptrdiff_t>(4 * g),
-                         inside.begin() + static_cast<std::ptrdiff_t>(4 * g + 4),
-                         [](bool b) { return b; }))
-            touches[kept++] = touches[g];
+        const bool ownHole = inside[4 * g] && !inside[4 * g + 1];
+        const bool otherHole = inside[4 * g + 2] && !inside[4 * g + 3];
+        if (!ownHole && !otherHole) touches[kept++] = touches[g];
     }
     touches.resize(kept);
 }
 
 }  // namespace
 
-std::vector<Touch> FindGaps(const document::Document& document, double tolerance, double width,
-                            const std::vector<AnchorRef>& anchors) {
-    std::vector<Touch> gaps;
+std::vector<Touch> FindFacing(const document::Document& document, double tolerance, double width,
+                              const std::vector<AnchorRef>& anchors) {
+    std::vector<Touch> facing;
     for (const Touch& touch : FindTouches(document, tolerance, width, &anchors).near) {
         // A path met at an anchor here and passing again is a fold of its
-        // own, not a gap.
+        // own, which the joining rounds take.
         if (touch.again || !(touch.nearest.distance > tolerance)) continue;
         if (!document.art[touch.art].style.fillPaint) continue;
-        gaps.push_back(touch);
+        facing.push_back(touch);
     }
-    KeepGaps(document, gaps);
-    return gaps;
+    DropAcrossHoles(document, tolerance, facing);
+    return facing;
 }
 
 namespace {
@@ -236,12 +237,12 @@ std::vector<Touch> FindInlets(const document::Document& document, double toleran
             if (std::isfinite(inlet.nearest.distance)) inlets.push_back(inlet);
         }
     }
-    KeepGaps(document, inlets);
+    DropAcrossHoles(document, tolerance, inlets);
     return inlets;
 }
 
-std::vector<Follower> GapFollowers(const document::Document& document,
-                                   const std::vector<Joint>& pairs, double span) {
+std::vector<Follower> GroupFollowers(const document::Document& document,
+                                     const std::vector<Joint>& pairs, double span) {
     const auto at = [&](const AnchorRef& ref) {
         return document.art[ref.art].segments[ref.segment].p;
     };
