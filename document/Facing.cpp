@@ -1,11 +1,16 @@
 #include "document/Facing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 
+#include "document/CellGrid.h"
 #include "document/Cubic.h"
 #include "document/Fill.h"
 
@@ -94,28 +99,40 @@ namespace {
 // outside its shape.
 void DropAcrossHoles(const document::Document& document, double tolerance,
                      std::vector<Touch>& touches) {
+    // A shape of one piece has no hole: only the ends on shapes of several
+    // are asked about, each by two queries from where[end].
+    const auto pieces = [&](uint32_t art) {
+        const uint32_t start = ShapeOf(document, art);
+        return art != start ||
+               (start + 1 < document.art.size() && document.art[start + 1].subpath == 1);
+    };
     std::vector<FillQuery> queries;
-    queries.reserve(4 * touches.size());
-    for (const Touch& touch : touches) {
+    std::vector<std::size_t> where(2 * touches.size(), SIZE_MAX);
+    for (std::size_t g = 0; g < touches.size(); ++g) {
+        const Touch& touch = touches[g];
         const Vec p = AsVec(document.art[touch.anchor.art].segments[touch.anchor.segment].p);
         const Vec q = touch.nearest.point;
-        const auto along = [&](double f) {
-            return Vec{p.x + (q.x - p.x) * f, p.y + (q.y - p.y) * f};
-        };
         const double step = std::min(0.25, tolerance / touch.nearest.distance);
-        queries.push_back({touch.anchor.art, along(step), true});
-        queries.push_back({touch.anchor.art, along(step)});
-        queries.push_back({touch.art, along(1.0 - step), true});
-        queries.push_back({touch.art, along(1.0 - step)});
+        const std::pair<uint32_t, double> ends[] = {{touch.anchor.art, step},
+                                                    {touch.art, 1.0 - step}};
+        for (std::size_t e = 0; e < 2; ++e) {
+            const auto [art, f] = ends[e];
+            if (!pieces(art)) continue;
+            const Vec in{p.x + (q.x - p.x) * f, p.y + (q.y - p.y) * f};
+            where[2 * g + e] = queries.size();
+            queries.push_back({art, in, true});
+            queries.push_back({art, in});
+        }
     }
     // Inside by either rule: the document does not tell which one it fills by.
     const std::vector<bool> inside = InsideFills(document, queries, FillRule::kEither);
+    const auto hole = [&](std::size_t end) {
+        const std::size_t w = where[end];
+        return w != SIZE_MAX && inside[w] && !inside[w + 1];
+    };
     std::size_t kept = 0;
-    for (std::size_t g = 0; g < touches.size(); ++g) {
-        const bool ownHole = inside[4 * g] && !inside[4 * g + 1];
-        const bool otherHole = inside[4 * g + 2] && !inside[4 * g + 3];
-        if (!ownHole && !otherHole) touches[kept++] = touches[g];
-    }
+    for (std::size_t g = 0; g < touches.size(); ++g)
+        if (!hole(2 * g) && !hole(2 * g + 1)) touches[kept++] = touches[g];
     touches.resize(kept);
 }
 
@@ -137,25 +154,35 @@ std::vector<Touch> FindFacing(const document::Document& document, double toleran
 
 namespace {
 
-// A segment at a cell of a path's grid.
-struct Placed {
-    int64_t x, y;
-    uint32_t segment;
-    bool operator<(const Placed& o) const {
-        return std::tie(x, y, segment) < std::tie(o.x, o.y, o.segment);
-    }
-    bool operator==(const Placed& o) const { return x == o.x && y == o.y && segment == o.segment; }
+// Which way the path runs from one point to another, as a unit.
+Vec Heading(Vec from, Vec to) {
+    const double length = Distance(from, to);
+    return length > 0.0 ? Vec{(to.x - from.x) / length, (to.y - from.y) / length} : Vec{0.0, 0.0};
+}
+
+// One path's segments for the inlet search: in cells (at points along
+// their hulls at most a step apart), which way each runs, and the box of
+// its hull.
+struct PathGrid {
+    std::unique_ptr<CellTable> cells;
+    std::vector<uint32_t> sorted;  // the segment of each entry, in the cells' order
+    std::vector<Vec> heading;
+    std::vector<std::array<double, 4>> box;  // left, top, right, bottom
+    std::vector<uint32_t> seen;              // the anchor that last measured each, + 1
 };
 
-int64_t CellOf(double c, double side) { return static_cast<int64_t>(std::floor(c / side)); }
-
-// The path's segments at points along their hulls at most step apart, each
-// in its cell of the given side, once per cell, sorted by cell.
-std::vector<Placed> PlacedSegments(const document::Art& art, double step, double side) {
-    std::vector<Placed> placed;
+PathGrid GridOf(const document::Art& art, double step, double side) {
+    PathGrid grid;
+    std::vector<CellTable::Item> entries;
+    std::vector<uint32_t> segmentOf;
     const std::size_t count = SegmentCount(art);
     for (uint32_t k = 0; k < count; ++k) {
         const Cubic c = SegmentOf(art, k);
+        grid.heading.push_back(Heading(c.p0, c.p3));
+        grid.box.push_back({std::min({c.p0.x, c.c1.x, c.c2.x, c.p3.x}),
+                            std::min({c.p0.y, c.c1.y, c.c2.y, c.p3.y}),
+                            std::max({c.p0.x, c.c1.x, c.c2.x, c.p3.x}),
+                            std::max({c.p0.y, c.c1.y, c.c2.y, c.p3.y})});
         const Vec hull[] = {c.p0, c.c1, c.c2, c.p3};
         const int legs = c.line ? 1 : 3;
         for (int h = 0; h < legs; ++h) {
@@ -167,27 +194,30 @@ std::vector<Placed> PlacedSegments(const document::Art& art, double step, double
             const auto steps = static_cast<int>(std::ceil(length));
             for (int i = 0; i <= steps; ++i) {
                 const double f = steps > 0 ? static_cast<double>(i) / steps : 0.0;
-                placed.push_back({CellOf(from.x + (to.x - from.x) * f, side),
-                                  CellOf(from.y + (to.y - from.y) * f, side), k});
+                const int64_t x = CellOf(from.x + (to.x - from.x) * f, side);
+                const int64_t y = CellOf(from.y + (to.y - from.y) * f, side);
+                // Points in a row mostly share a cell: one entry for them.
+                if (!segmentOf.empty() && segmentOf.back() == k && entries.back().x == x &&
+                    entries.back().y == y)
+                    continue;
+                entries.push_back({x, y, static_cast<uint32_t>(entries.size())});
+                segmentOf.push_back(k);
             }
         }
     }
-    std::sort(placed.begin(), placed.end());
-    placed.erase(std::unique(placed.begin(), placed.end()), placed.end());
-    return placed;
-}
-
-// Which way the path runs from one point to another, as a unit.
-Vec Heading(Vec from, Vec to) {
-    const double length = Distance(from, to);
-    return length > 0.0 ? Vec{(to.x - from.x) / length, (to.y - from.y) / length} : Vec{0.0, 0.0};
+    std::vector<uint32_t> place;
+    grid.cells = std::make_unique<CellTable>(entries, place);
+    grid.sorted.resize(place.size());
+    for (std::size_t e = 0; e < place.size(); ++e) grid.sorted[place[e]] = segmentOf[e];
+    grid.seen.assign(count, 0);
+    return grid;
 }
 
 // The nearest point to anchor s of art, further than tolerance and at most
 // width away, on a segment placed in a cell next to s's that is not at s
 // and runs back against the path at s.
-Touch InletAt(const document::Art& art, uint32_t a, uint32_t s, const std::vector<Placed>& placed,
-              double tolerance, double width, double side) {
+Touch InletAt(const document::Art& art, uint32_t a, uint32_t s, PathGrid& grid, double tolerance,
+              double width, double side) {
     const auto n = static_cast<uint32_t>(art.segments.size());
     const auto at = [&](uint32_t k) { return AsVec(art.segments[k].p); };
     const Vec p = at(s);
@@ -197,13 +227,19 @@ Touch InletAt(const document::Art& art, uint32_t a, uint32_t s, const std::vecto
     Touch best{{a, s}, a, 0, {}};
     best.nearest.distance = INFINITY;
     const int64_t cx = CellOf(p.x, side), cy = CellOf(p.y, side);
-    for (int64_t x = cx - 1; x <= cx + 1; ++x) {
-        auto place = std::lower_bound(placed.begin(), placed.end(), Placed{x, cy - 1, 0});
-        for (; place != placed.end() && place->x == x && place->y <= cy + 1; ++place) {
-            const uint32_t k = place->segment;
-            if (k == s || (k + 1) % n == s) continue;
-            const Vec back = Heading(at(k), at((k + 1) % n));
+    const auto look = [&](std::pair<std::size_t, std::size_t> run) {
+        for (std::size_t e = run.first; e < run.second; ++e) {
+            const uint32_t k = grid.sorted[e];
+            if (k == s || (k + 1) % n == s || grid.seen[k] == s + 1) continue;
+            grid.seen[k] = s + 1;
+            const Vec back = grid.heading[k];
             if (!(runs.x * back.x + runs.y * back.y < -0.5)) continue;
+            // No nearer than its box, so measured only where that is near.
+            const auto& [left, top, right, bottom] = grid.box[k];
+            const double dx = std::max({left - p.x, p.x - right, 0.0});
+            const double dy = std::max({top - p.y, p.y - bottom, 0.0});
+            const double reach = std::min(width, best.nearest.distance);
+            if (dx > reach || dy > reach) continue;
             const Nearest near = NearestOn(SegmentOf(art, k), p);
             if (near.distance > tolerance && near.distance <= width &&
                 near.distance < best.nearest.distance) {
@@ -211,6 +247,10 @@ Touch InletAt(const document::Art& art, uint32_t a, uint32_t s, const std::vecto
                 best.nearest = near;
             }
         }
+    };
+    for (int64_t x = cx - 1; x <= cx + 1; ++x) {
+        look(grid.cells->OfTwo(x, cy - 1));
+        look(grid.cells->Of(x, cy + 1));
     }
     return best;
 }
@@ -229,11 +269,11 @@ std::vector<Touch> FindInlets(const document::Document& document, double toleran
         while (end < anchors.size() && anchors[end].art == a) ++end;
         const document::Art& art = document.art[a];
         if (art.segments.size() < 4) continue;
-        const std::vector<Placed> placed = PlacedSegments(art, 0.5 * width, side);
+        PathGrid grid = GridOf(art, 0.5 * width, side);
         for (std::size_t i = begin; i < end; ++i) {
             const RealPoint& p = art.segments[anchors[i].segment].p;
             if (!std::isfinite(p.h) || !std::isfinite(p.v)) continue;
-            const Touch inlet = InletAt(art, a, anchors[i].segment, placed, tolerance, width, side);
+            const Touch inlet = InletAt(art, a, anchors[i].segment, grid, tolerance, width, side);
             if (std::isfinite(inlet.nearest.distance)) inlets.push_back(inlet);
         }
     }
