@@ -1325,6 +1325,13 @@ void PairFacing(document::Document& document, double tolerance, double width, co
 
 }  // namespace
 
+double FacingWidth(const TopologyOptions& options) {
+    // A space wider than the run moves anchors it cannot close, and it
+    // already shows.
+    const double width = options.tolerance * kSliverFactor;
+    return options.runMoves > 0.0 ? std::min(width, options.runMoves) : width;
+}
+
 Topology PrepareTopology(document::Document& document, const TopologyOptions& options) {
     // A filled path left open is closed by its fill: the pass takes the
     // closing line for a segment, as a renderer draws the fill's edge. Not
@@ -1353,7 +1360,7 @@ Topology PrepareTopology(document::Document& document, const TopologyOptions& op
         }
     }
     if (options.join)
-        PairFacing(document, options.tolerance, options.tolerance * kSliverFactor, groups, topology);
+        PairFacing(document, options.tolerance, FacingWidth(options), groups, topology);
     for (const uint32_t a : closedByFill) document.art[a].closed = false;
     return topology;
 }
@@ -1402,6 +1409,14 @@ TopologyCheck CheckTopology(const document::Document& after, const Topology& top
             std::none_of(check.firstWidened.begin(), check.firstWidened.end(),
                          [&](const RealPoint& place) { return SamePlace(place, at); }))
             check.firstWidened.push_back(at);
+    }
+    for (const Follower& follower : topology.followers) {
+        const RealPoint f = anchor(follower.anchor), l = anchor(follower.leader);
+        const double dx = (static_cast<double>(f.h) - follower.before.h) -
+                          (static_cast<double>(l.h) - follower.leaderBefore.h);
+        const double dy = (static_cast<double>(f.v) - follower.before.v) -
+                          (static_cast<double>(l.v) - follower.leaderBefore.v);
+        if (std::hypot(dx, dy) > tolerance) ++check.facingApart;
     }
     for (const SegmentContact& contact : topology.contacts) {
         if (gap(contact) <= tolerance) continue;

@@ -29,10 +29,10 @@ std::string Tenfold(double tolerance) {
     return text;
 }
 
-// How far apart facing sides are paired, fifty tolerances, in six digits.
-std::string Fiftyfold(double tolerance) {
+// A width in six digits.
+std::string Width(double width) {
     char text[32];
-    std::snprintf(text, sizeof text, "%g", tolerance * 50.0);
+    std::snprintf(text, sizeof text, "%g", width);
     return text;
 }
 
@@ -71,12 +71,12 @@ std::string JointReport::Text() const {
         }
         if (facing > 0) {
             text += ", " + Plural(facing, "anchor", "anchors") +
-                    " paired with the side they face under " + Fiftyfold(tolerance) +
+                    " paired with the side they face under " + Width(facingWidth) +
                     " away, to move as one";
         }
         if (specks > 0) {
             text += ", " + Plural(specks, "anchor", "anchors") + " of specks under " +
-                    Fiftyfold(tolerance) + " wide moved whole";
+                    Width(facingWidth) + " wide moved whole";
         }
     }
     if (!welded && shifted > 0) {
@@ -86,7 +86,8 @@ std::string JointReport::Text() const {
                 within + " joins them)";
     }
     if (subdivided > 0) text += ", " + std::to_string(subdivided) + " anchors added by --subdivide";
-    if (split + tJunctionsOpened + sharedOpened == 0) return text + "; the run kept every one";
+    if (split + tJunctionsOpened + sharedOpened + facingApart == 0)
+        return text + "; the run kept every one";
     text += "; the run split " + std::to_string(split);
     if (tJunctionsOpened > 0)
         text += ", opened " + Plural(tJunctionsOpened, "T-junction", "T-junctions");
@@ -94,6 +95,8 @@ std::string JointReport::Text() const {
         text +=
             ", opened " + Plural(sharedOpened, "shared border segment", "shared border segments");
     }
+    if (facingApart > 0)
+        text += ", moved " + Plural(facingApart, "facing anchor", "facing anchors") + " apart";
     if (!welded) text += " (--weld " + within + " keeps them joined)";
     return text;
 }
@@ -183,6 +186,7 @@ const JobReport& Job::Run(const LoadedPlugin& plugin, const FilterOptions& optio
     joints.sharedSegments = topology.shared.size();
     joints.subdivided = topology.subdivided;
     joints.facing = topology.facingAnchors;
+    joints.facingWidth = document::FacingWidth(pass);
     joints.specks = topology.speckAnchors;
     joints.nearMisses = topology.nearMisses.size();
     for (const document::NearMiss& miss : topology.nearMisses)
@@ -206,6 +210,7 @@ const JobReport& Job::Run(const LoadedPlugin& plugin, const FilterOptions& optio
     joints.split = check.jointsSplit;
     joints.tJunctionsOpened = check.contactsOpened;
     joints.sharedOpened = check.sharedOpened;
+    joints.facingApart = check.facingApart;
     joints.opened = check.firstOpened;
     joints.nearMissesWidened = check.nearMissesWidened;
     joints.nearMissesAt = check.firstWidened;

@@ -964,6 +964,8 @@ TEST(Topology, RegionsAThinGapApartMoveAcrossItAsOneSoTheGapKeepsItsShape) {
 
         const document::Document before = document;
         MoveByPosition(document, 2.0f);
+        // The check tells a run that moved them apart.
+        EXPECT_GT(document::CheckTopology(document, topology, 0.02).facingApart, 0u);
         document::FollowLeaders(document, topology.followers);
         // Facing anchors lie as far apart as before, handles too.
         const auto at = [&](const document::Document& d, uint32_t art, const RealPoint& p) {
@@ -983,6 +985,7 @@ TEST(Topology, RegionsAThinGapApartMoveAcrossItAsOneSoTheGapKeepsItsShape) {
         const document::TopologyCheck check = document::CheckTopology(document, topology, 0.02);
         EXPECT_EQ(check.jointsSplit, 0u);
         EXPECT_EQ(check.sharedOpened, 0u);
+        EXPECT_EQ(check.facingApart, 0u);
     }
 }
 

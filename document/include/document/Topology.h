@@ -24,7 +24,8 @@ struct TopologyOptions {
     // How far apart the run can move two anchors (its move range): where
     // two paths overlap along courses up to that far apart, the run could
     // turn the overlap into a gap, so such slivers are made one course
-    // (at least fifty tolerances wide in any case).
+    // (at least fifty tolerances wide in any case); facing sides further
+    // apart than that (or fifty tolerances) are not paired. 0: not known.
     double runMoves = 0.0;
 };
 
@@ -89,6 +90,10 @@ struct Topology {
 // How many near misses and opened places a report names.
 constexpr std::size_t kNamedPlaces = 5;
 
+// How far apart facing sides are paired, and how small a speck is: fifty
+// tolerances, or the run's move range where that is less.
+double FacingWidth(const TopologyOptions& options);
+
 // Finds where the selected paths of document meet and, as options ask,
 // joins and subdivides them in place.
 Topology PrepareTopology(document::Document& document, const TopologyOptions& options);
@@ -103,6 +108,9 @@ struct TopologyCheck {
     std::size_t contactsOpened = 0;
     std::size_t sharedOpened = 0;
     std::vector<OpenedPlace> firstOpened;  // the first few of each kind
+    // Anchors paired with a side they face that the run did not move as
+    // one with their group (FollowLeaders not applied, or undone).
+    std::size_t facingApart = 0;
     // Near misses the run moved further apart by more than the tolerance.
     std::size_t nearMissesWidened = 0;
     std::vector<RealPoint> firstWidened;  // the first few places, each once, after the run

@@ -43,6 +43,8 @@ struct JointReport {
     std::size_t curves = 0;  // curved segments given the handles of another path's copy
     std::size_t subdivided = 0;  // anchors --subdivide added
     std::size_t facing = 0;      // anchors paired with the side they face, moved as one by the run
+    std::size_t facingApart = 0;  // of those, anchors the run moved apart from their group
+    double facingWidth = 0.0;     // how far apart facing sides are paired, how small specks are
     std::size_t specks = 0;      // anchors of paths as small, moved whole
     std::vector<document::OpenedPlace> opened;  // the first few, after the run
     // Anchors between the tolerance and ten times it from another path; the
