@@ -27,6 +27,9 @@ struct PrintedKey {
     uint64_t x, y;
 
     bool operator==(const PrintedKey& other) const { return x == other.x && y == other.y; }
+    bool operator<(const PrintedKey& other) const {
+        return x != other.x ? x < other.x : y < other.y;
+    }
 };
 
 uint64_t Tenths(float f) {
@@ -39,28 +42,30 @@ uint64_t Tenths(float f) {
 
 PrintedKey KeyOf(const RealPoint& p) { return {Tenths(p.h), Tenths(p.v)}; }
 
-struct KeyHash {
-    std::size_t operator()(const PrintedKey& key) const {
-        return std::hash<uint64_t>()(key.x * 0x9E3779B97F4A7C15ull ^ key.y);
-    }
-};
-
 // Groups of printed positions joined pair by pair, each no wider or taller
-// than a span.
+// than a span: the positions numbered as first met, found through a table
+// of open addressing (a node of each key).
 class Groups {
 public:
-    uint32_t Node(const PrintedKey& key, const RealPoint& at) {
-        const auto [place, added] = index_.try_emplace(key, static_cast<uint32_t>(parent_.size()));
-        if (added) {
-            parent_.push_back(place->second);
+    // The positions of the ends of pairs, as met.
+    explicit Groups(const std::vector<std::pair<PrintedKey, RealPoint>>& ends) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * ends.size()) capacity *= 2;
+        slots_.assign(capacity, Slot{{0, 0}, UINT32_MAX});
+        for (const auto& [key, at] : ends) {
+            Slot& slot = SlotOf(key);
+            if (slot.node != UINT32_MAX) continue;
+            slot = {key, static_cast<uint32_t>(parent_.size())};
+            parent_.push_back(slot.node);
             box_.push_back({at.h, at.v, at.h, at.v});
         }
-        return place->second;
     }
 
-    const uint32_t* Find(const PrintedKey& key) const {
-        const auto place = index_.find(key);
-        return place == index_.end() ? nullptr : &place->second;
+    std::size_t size() const { return parent_.size(); }
+
+    // The node of a position, or UINT32_MAX where no pair ends there.
+    uint32_t Find(const PrintedKey& key) const {
+        return const_cast<Groups*>(this)->SlotOf(key).node;
     }
 
     uint32_t Root(uint32_t n) {
@@ -84,7 +89,25 @@ private:
     struct Box {
         double left, top, right, bottom;
     };
-    std::unordered_map<PrintedKey, uint32_t, KeyHash> index_;
+    struct Slot {
+        PrintedKey key;
+        uint32_t node;  // UINT32_MAX: empty
+    };
+
+    // The key's slot, or the empty one where it would go.
+    Slot& SlotOf(const PrintedKey& key) {
+        const std::size_t mask = slots_.size() - 1;
+        // Whole tenths leave a double's low bits zero: mixed down from the top.
+        uint64_t h = key.x * 0x9E3779B97F4A7C15ull ^ key.y * 0xC2B2AE3D27D4EB4Full;
+        h ^= h >> 31;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 29;
+        std::size_t i = static_cast<std::size_t>(h) & mask;
+        while (slots_[i].node != UINT32_MAX && !(slots_[i].key == key)) i = (i + 1) & mask;
+        return slots_[i];
+    }
+
+    std::vector<Slot> slots_;
     std::vector<uint32_t> parent_;
     std::vector<Box> box_;
 };
@@ -99,12 +122,40 @@ namespace {
 // outside its shape.
 void DropAcrossHoles(const document::Document& document, double tolerance,
                      std::vector<Touch>& touches) {
-    // A shape of one piece has no hole: only the ends on shapes of several
-    // are asked about, each by two queries from where[end].
+    // Only a piece within another piece's box can be a hole: only the ends
+    // on such pieces are asked about, each by two queries from where[end].
+    std::unordered_map<uint32_t, bool> nested;
+    std::unordered_map<uint32_t, std::array<float, 4>> boxes;
+    const auto box = [&](uint32_t art) {
+        const auto [place, added] = boxes.try_emplace(art);
+        std::array<float, 4>& b = place->second;
+        if (!added) return b;
+        b = {INFINITY, INFINITY, -INFINITY, -INFINITY};
+        for (const PathSegment& segment : document.art[art].segments) {
+            for (const RealPoint& p : {segment.p, segment.in, segment.out}) {
+                b = {std::min(b[0], p.h), std::min(b[1], p.v), std::max(b[2], p.h),
+                     std::max(b[3], p.v)};
+            }
+        }
+        return b;
+    };
     const auto pieces = [&](uint32_t art) {
-        const uint32_t start = ShapeOf(document, art);
-        return art != start ||
-               (start + 1 < document.art.size() && document.art[start + 1].subpath == 1);
+        const auto [place, added] = nested.try_emplace(art, false);
+        if (!added) return place->second;
+        const auto inner = box(art);
+        for (uint32_t other = ShapeOf(document, art); other < document.art.size(); ++other) {
+            if (other > ShapeOf(document, art) &&
+                document.art[other].subpath != other - ShapeOf(document, art))
+                break;
+            if (other == art) continue;
+            const auto outer = box(other);
+            if (outer[0] <= inner[0] && outer[1] <= inner[1] && inner[2] <= outer[2] &&
+                inner[3] <= outer[3]) {
+                place->second = true;
+                break;
+            }
+        }
+        return place->second;
     };
     std::vector<FillQuery> queries;
     std::vector<std::size_t> where(2 * touches.size(), SIZE_MAX);
@@ -287,12 +338,13 @@ std::vector<Follower> GroupFollowers(const document::Document& document,
         return document.art[ref.art].segments[ref.segment].p;
     };
     if (pairs.empty()) return {};
-    Groups groups;
-    for (const Joint& pair : pairs) {
-        const uint32_t a = groups.Node(KeyOf(at(pair.a)), at(pair.a));
-        const uint32_t b = groups.Node(KeyOf(at(pair.b)), at(pair.b));
-        groups.Join(a, b, span);
-    }
+    std::vector<std::pair<PrintedKey, RealPoint>> ends;
+    ends.reserve(2 * pairs.size());
+    for (const Joint& pair : pairs)
+        for (const AnchorRef& end : {pair.a, pair.b}) ends.push_back({KeyOf(at(end)), at(end)});
+    Groups groups(ends);
+    for (std::size_t e = 0; e < ends.size(); e += 2)
+        groups.Join(groups.Find(ends[e].first), groups.Find(ends[e + 1].first), span);
     // Each group's leader, the first of its anchors met in document order.
     struct Leader {
         AnchorRef anchor;
@@ -300,7 +352,7 @@ std::vector<Follower> GroupFollowers(const document::Document& document,
         PrintedKey key;
         bool set = false;
     };
-    std::unordered_map<uint32_t, Leader> leaders;
+    std::vector<Leader> leaders(groups.size());
     std::vector<Follower> followers;
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         const document::Art& art = document.art[a];
@@ -309,9 +361,9 @@ std::vector<Follower> GroupFollowers(const document::Document& document,
             const RealPoint& p = art.segments[s].p;
             if (!std::isfinite(p.h) || !std::isfinite(p.v)) continue;
             const PrintedKey key = KeyOf(p);
-            const uint32_t* node = groups.Find(key);
-            if (node == nullptr) continue;
-            Leader& leader = leaders[groups.Root(*node)];
+            const uint32_t node = groups.Find(key);
+            if (node == UINT32_MAX) continue;
+            Leader& leader = leaders[groups.Root(node)];
             if (!leader.set) {
                 leader = {{a, s}, p, key, true};
             } else if (!(leader.key == key)) {

@@ -49,29 +49,34 @@ std::vector<bool> InsideFills(const document::Document& document,
                               const std::vector<FillQuery>& queries, FillRule rule) {
     std::vector<bool> inside(queries.size(), false);
     std::vector<int> winding(rule == FillRule::kEvenOdd ? 0 : queries.size(), 0);
-    // The queries by shape, and within a shape by y; one not at a finite
-    // height crosses no edge.
-    std::vector<uint32_t> order;
-    order.reserve(queries.size());
-    for (uint32_t q = 0; q < queries.size(); ++q)
-        if (std::isfinite(queries[q].point.y)) order.push_back(q);
-    // What each query walks: its shape, or its piece alone.
-    const auto walk = [&](uint32_t q) {
-        const FillQuery& query = queries[q];
-        return std::pair(query.pieceAlone ? query.art : ShapeOf(document, query.art),
-                         query.pieceAlone);
+    // The queries by what each walks (its shape, or its piece alone), and
+    // within that by y; one not at a finite height crosses no edge.
+    struct Keyed {
+        uint64_t walk;  // the first piece walked, twice, + 1 for a piece alone
+        double y;
+        uint32_t query;
     };
-    std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
-        const auto wx = walk(x), wy = walk(y);
-        return wx != wy ? wx < wy : queries[x].point.y < queries[y].point.y;
+    std::vector<Keyed> keyed;
+    keyed.reserve(queries.size());
+    for (uint32_t q = 0; q < queries.size(); ++q) {
+        const FillQuery& query = queries[q];
+        if (!std::isfinite(query.point.y)) continue;
+        const uint32_t start = query.pieceAlone ? query.art : ShapeOf(document, query.art);
+        keyed.push_back({uint64_t{start} * 2 + (query.pieceAlone ? 1 : 0), query.point.y, q});
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& x, const Keyed& y) {
+        return x.walk != y.walk ? x.walk < y.walk : x.y < y.y;
     });
+    std::vector<uint32_t> order(keyed.size());
+    for (std::size_t k = 0; k < keyed.size(); ++k) order[k] = keyed[k].query;
     std::vector<double> heights;
-    for (std::size_t begin = 0, end = 0; begin < order.size(); begin = end) {
-        const auto [start, alone] = walk(order[begin]);
+    for (std::size_t begin = 0, end = 0; begin < keyed.size(); begin = end) {
+        const uint64_t walk = keyed[begin].walk;
+        const auto start = static_cast<uint32_t>(walk / 2);
+        const bool alone = walk % 2 == 1;
         end = begin;
         heights.clear();
-        while (end < order.size() && walk(order[end]) == std::pair(start, alone))
-            heights.push_back(queries[order[end++]].point.y);
+        while (end < keyed.size() && keyed[end].walk == walk) heights.push_back(keyed[end++].y);
         // An edge crosses the rays of the queries at heights in
         // [lower end, upper end): found by binary search, not by walking
         // the shape once for each.
