@@ -18,8 +18,6 @@ namespace document {
 
 namespace {
 
-bool Selected(const document::Art& art) { return art.type == kPathArt && art.selected; }
-
 // Where the run keys an anchor's offset: each coordinate as it prints at
 // one decimal, the tenths rounded half away from zero ("-0.0" apart from
 // "0.0"). A float times ten is exact in a double.
@@ -356,7 +354,7 @@ std::vector<Follower> GroupFollowers(const document::Document& document,
     std::vector<Follower> followers;
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         const document::Art& art = document.art[a];
-        if (!Selected(art)) continue;
+        if (!SelectedPath(art)) continue;
         for (uint32_t s = 0; s < art.segments.size(); ++s) {
             const RealPoint& p = art.segments[s].p;
             if (!std::isfinite(p.h) || !std::isfinite(p.v)) continue;

@@ -21,7 +21,7 @@ template <class Visit>
 void ForEachAnchor(const document::Document& document, Visit visit) {
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         const Art& art = document.art[a];
-        if (art.type != kPathArt || !art.selected) continue;
+        if (!SelectedPath(art)) continue;
         for (uint32_t s = 0; s < art.segments.size(); ++s) {
             const RealPoint& p = art.segments[s].p;
             if (std::isfinite(p.h) && std::isfinite(p.v)) visit(a, s, p);
@@ -312,7 +312,7 @@ void UpdateJoints(const document::Document& document, double tolerance,
     for (const AnchorRef& ref : changed) {
         const Art& art = document.art[ref.art];
         const RealPoint& p = art.segments[ref.segment].p;
-        if (art.type != kPathArt || !art.selected || !std::isfinite(p.h) || !std::isfinite(p.v))
+        if (!SelectedPath(art) || !std::isfinite(p.h) || !std::isfinite(p.v))
             continue;
         placed.push_back({CellOf(p.h, width), CellOf(p.v, width), p, ref});
     }

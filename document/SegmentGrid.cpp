@@ -55,8 +55,6 @@ bool Finite(const Cubic& c) {
     return std::isfinite(c.p0.x + c.p0.y + c.c1.x + c.c1.y + c.c2.x + c.c2.y + c.p3.x + c.p3.y);
 }
 
-bool Selected(const document::Art& art) { return art.type == kPathArt && art.selected; }
-
 // The cells the anchors of only look at, marked in a table over the cells
 // the segments can fall in: an entry is kept when one of them is its cell or
 // the cell after it in x, y or both. Without only, or where the table would
@@ -79,7 +77,7 @@ public:
         marked_.assign(static_cast<std::size_t>(columns * rows), 0);
         for (const AnchorRef& anchor : *only) {
             const document::Art& art = document.art[anchor.art];
-            if (!Selected(art)) continue;
+            if (!SelectedPath(art)) continue;
             const RealPoint& p = art.segments[anchor.segment].p;
             if (!std::isfinite(p.h) || !std::isfinite(p.v)) continue;
             const int64_t x = CellOf(p.h, width) - minX_, y = CellOf(p.v, width) - minY_;
@@ -247,12 +245,12 @@ Touches FindTouches(const document::Document& document, double tolerance, double
     {
         std::size_t all = 0;
         for (const document::Art& art : document.art)
-            if (Selected(art)) all += SegmentCount(art);
+            if (SelectedPath(art)) all += SegmentCount(art);
         boxOf.reserve(all);
     }
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         const document::Art& art = document.art[a];
-        if (!Selected(art)) continue;
+        if (!SelectedPath(art)) continue;
         const std::size_t count = SegmentCount(art);
         for (uint32_t k = 0; k < count; ++k) {
             const Cubic c = SegmentOf(art, k);
@@ -307,7 +305,7 @@ Touches FindTouches(const document::Document& document, double tolerance, double
     std::size_t next = 0;  // in boxOf
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         const document::Art& art = document.art[a];
-        if (!Selected(art)) continue;
+        if (!SelectedPath(art)) continue;
         const std::size_t count = SegmentCount(art);
         next += count;
         if (!pathExtent.empty() && !needed.MayKeep(pathExtent[a], width)) continue;
@@ -422,13 +420,13 @@ Touches FindTouches(const document::Document& document, double tolerance, double
         touches.near.reserve(only->size() / 4);
         touches.meetings.reserve(only->size());
         for (const AnchorRef& anchor : *only)
-            if (Selected(document.art[anchor.art])) look(anchor.art, anchor.segment);
+            if (SelectedPath(document.art[anchor.art])) look(anchor.art, anchor.segment);
         return touches;
     }
     touches.near.reserve(measured / 4);
     touches.meetings.reserve(measured + measured / 2);
     for (uint32_t a = 0; a < document.art.size(); ++a) {
-        if (!Selected(document.art[a])) continue;
+        if (!SelectedPath(document.art[a])) continue;
         for (uint32_t s = 0; s < document.art[a].segments.size(); ++s) look(a, s);
     }
     return touches;

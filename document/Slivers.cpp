@@ -98,7 +98,7 @@ std::vector<Touch> FindSlivers(const document::Document& document, const std::ve
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         const document::Art& art = document.art[a];
         const auto n = static_cast<uint32_t>(art.segments.size());
-        if (art.type != kPathArt || !art.selected || !art.closed || n < 3) continue;
+        if (!SelectedPath(art) || !art.closed || n < 3) continue;
         uint32_t start = 0;
         while (start < n && !joint[first[a] + start]) ++start;
         if (start == n) continue;
@@ -236,14 +236,14 @@ std::size_t UnifyCurves(document::Document& document, double reach, double width
     // maps of straight borders have none.
     std::vector<Keyed> curves, all;
     for (uint32_t a = 0; a < document.art.size(); ++a) {
-        if (document.art[a].type != kPathArt || !document.art[a].selected) continue;
+        if (!SelectedPath(document.art[a])) continue;
         for (uint32_t k = 0; k < SegmentCount(document.art[a]); ++k)
             if (!SegmentOf(document.art[a], k).line) curves.push_back(keyed(a, k));
     }
     if (curves.empty()) return 0;
     std::sort(curves.begin(), curves.end(), byEnds);
     for (uint32_t a = 0; a < document.art.size(); ++a) {
-        if (document.art[a].type != kPathArt || !document.art[a].selected) continue;
+        if (!SelectedPath(document.art[a])) continue;
         for (uint32_t k = 0; k < SegmentCount(document.art[a]); ++k) {
             const Keyed key = keyed(a, k);
             if (key.low != key.high &&

@@ -32,8 +32,6 @@ constexpr double kSliverFactor = 50.0;
 // Rounds of joining at most: each finds what the one before inserted.
 constexpr int kRounds = 4;
 
-bool Selected(const document::Art& art) { return art.type == kPathArt && art.selected; }
-
 bool AnchorBefore(const AnchorRef& a, const AnchorRef& b) {
     return std::tie(a.art, a.segment) < std::tie(b.art, b.segment);
 }
@@ -93,13 +91,13 @@ Groups CoincidingGroups(const document::Document& document, double tolerance) {
     std::vector<Keyed> all;
     std::size_t segments = 0;
     for (const document::Art& art : document.art)
-        if (Selected(art)) segments += SegmentCount(art);
+        if (SelectedPath(art)) segments += SegmentCount(art);
     refs.reserve(segments);
     all.reserve(segments);
     uint32_t minX = UINT32_MAX, minY = UINT32_MAX, maxX = 0, maxY = 0;
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         const document::Art& art = document.art[a];
-        if (!Selected(art)) continue;
+        if (!SelectedPath(art)) continue;
         const std::size_t count = SegmentCount(art);
         for (uint32_t k = 0; k < count; ++k) {
             const PathSegment& from = art.segments[k];
@@ -1208,7 +1206,7 @@ void PairFacing(document::Document& document, double tolerance, double width, co
     std::vector<bool> speck(document.art.size(), false);
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         const document::Art& art = document.art[a];
-        if (!Selected(art) || !art.style.fillPaint || art.segments.size() < 2) continue;
+        if (!SelectedPath(art) || !art.style.fillPaint || art.segments.size() < 2) continue;
         float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
         for (const PathSegment& segment : art.segments) {
             for (const RealPoint& p : {segment.p, segment.in, segment.out}) {
@@ -1223,7 +1221,7 @@ void PairFacing(document::Document& document, double tolerance, double width, co
     std::vector<AnchorRef> looking;
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         const document::Art& art = document.art[a];
-        if (!Selected(art) || !art.style.fillPaint || speck[a]) continue;
+        if (!SelectedPath(art) || !art.style.fillPaint || speck[a]) continue;
         const auto n = static_cast<uint32_t>(art.segments.size());
         const std::size_t count = SegmentCount(art);
         for (uint32_t s = 0; s < n; ++s) {
@@ -1339,7 +1337,7 @@ Topology PrepareTopology(document::Document& document, const TopologyOptions& op
     std::vector<uint32_t> closedByFill;
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         document::Art& art = document.art[a];
-        if (Selected(art) && !art.closed && art.style.fillPaint && !art.style.strokePaint &&
+        if (SelectedPath(art) && !art.closed && art.style.fillPaint && !art.style.strokePaint &&
             art.segments.size() > 2) {
             art.closed = true;
             closedByFill.push_back(a);

@@ -27,6 +27,9 @@ struct Document {
     std::vector<Art> art;
 };
 
+// Whether the filter moves art: a selected path.
+inline bool SelectedPath(const Art& art) { return art.type == kPathArt && art.selected; }
+
 // The first piece of the shape that art is a piece of: pieces of one shape
 // are one region, never two regions that meet.
 inline uint32_t ShapeOf(const Document& document, uint32_t art) {
