@@ -312,8 +312,7 @@ void UpdateJoints(const document::Document& document, double tolerance,
     for (const AnchorRef& ref : changed) {
         const Art& art = document.art[ref.art];
         const RealPoint& p = art.segments[ref.segment].p;
-        if (!SelectedPath(art) || !std::isfinite(p.h) || !std::isfinite(p.v))
-            continue;
+        if (!SelectedPath(art) || !std::isfinite(p.h) || !std::isfinite(p.v)) continue;
         placed.push_back({CellOf(p.h, width), CellOf(p.v, width), p, ref});
     }
     const auto byCell = [](const Placed& u, const Placed& v) {
