@@ -224,6 +224,24 @@ Reindex ApplyCuts(document::Document& document, std::vector<std::vector<Cut>>& c
     return reindex;
 }
 
+// Cuts along art for points asked for on its segments, sorted by segment,
+// then t (each with segment, t and point): a point within tolerance of the
+// cut before it on the same segment takes that cut instead of its own.
+// Appends each point's cut to cutOf.
+template <class Asked>
+std::vector<Cut> MergedCuts(const document::Art& art, const std::vector<Asked>& asked,
+                            double tolerance, std::vector<std::size_t>& cutOf) {
+    std::vector<Cut> cuts;
+    for (const Asked& item : asked) {
+        const bool again =
+            !cuts.empty() && cuts.back().segment == item.segment &&
+            Distance(PointAt(SegmentOf(art, item.segment), cuts.back().t), item.point) <= tolerance;
+        if (!again) cuts.push_back({item.segment, item.t, std::nullopt});
+        cutOf.push_back(cuts.size() - 1);
+    }
+    return cuts;
+}
+
 bool FitsCuts(const document::Art& art, std::size_t added) {
     return art.segments.size() + added <= static_cast<std::size_t>(document::kMaxSegments);
 }
@@ -789,14 +807,7 @@ std::vector<AnchorRef> InsertAndWeld(document::Document& document, double tolera
         std::sort(list.begin(), list.end(), [](const Round::Pending& x, const Round::Pending& y) {
             return std::tie(x.segment, x.t) < std::tie(y.segment, y.t);
         });
-        for (const Round::Pending& item : list) {
-            const bool again =
-                !cuts[a].empty() && cuts[a].back().segment == item.segment &&
-                Distance(PointAt(SegmentOf(document.art[a], item.segment), cuts[a].back().t),
-                         item.point) <= tolerance;
-            if (!again) cuts[a].push_back({item.segment, item.t, std::nullopt});
-            cutOf[a].push_back(cuts[a].size() - 1);
-        }
+        cuts[a] = MergedCuts(document.art[a], list, tolerance, cutOf[a]);
         if (!FitsCuts(document.art[a], cuts[a].size())) {
             topology.warnings.push_back(
                 TooManyAnchors(document, a, cuts[a].size(), "joining the anchors on its segments"));
@@ -1262,27 +1273,29 @@ void PairFacing(document::Document& document, double tolerance, double width, co
     // tolerance of each other standing for them all; a path that cannot
     // take its cuts keeps its segments, and its pairs there are dropped.
     std::vector<std::vector<std::size_t>> cutAt(document.art.size());  // each cut's kept one
+    struct Asked {
+        uint32_t segment;
+        double t;
+        Vec point;
+        std::size_t index;  // in cuts[a] as asked
+    };
+    std::vector<Asked> asked;
+    std::vector<std::size_t> cutOf;
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         std::vector<Cut>& mine = cuts[a];
         if (mine.empty()) continue;
-        std::vector<std::size_t> order(mine.size());
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-            return std::tie(mine[x].segment, mine[x].t, x) <
-                   std::tie(mine[y].segment, mine[y].t, y);
-        });
-        std::vector<Cut> kept;
-        cutAt[a].assign(mine.size(), SIZE_MAX);
-        Vec last{};
-        for (const std::size_t i : order) {
-            const Vec point = PointAt(SegmentOf(document.art[a], mine[i].segment), mine[i].t);
-            if (kept.empty() || kept.back().segment != mine[i].segment ||
-                Distance(point, last) > tolerance) {
-                kept.push_back(mine[i]);
-                last = point;
-            }
-            cutAt[a][i] = kept.size() - 1;
+        asked.clear();
+        for (std::size_t i = 0; i < mine.size(); ++i) {
+            asked.push_back({mine[i].segment, mine[i].t,
+                             PointAt(SegmentOf(document.art[a], mine[i].segment), mine[i].t), i});
         }
+        std::sort(asked.begin(), asked.end(), [](const Asked& x, const Asked& y) {
+            return std::tie(x.segment, x.t, x.index) < std::tie(y.segment, y.t, y.index);
+        });
+        cutOf.clear();
+        std::vector<Cut> kept = MergedCuts(document.art[a], asked, tolerance, cutOf);
+        cutAt[a].assign(mine.size(), SIZE_MAX);
+        for (std::size_t j = 0; j < asked.size(); ++j) cutAt[a][asked[j].index] = cutOf[j];
         if (!FitsCuts(document.art[a], kept.size())) {
             topology.warnings.push_back(TooManyAnchors(document, a, kept.size(), "pairing facing sides"));
             kept.clear();
