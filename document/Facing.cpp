@@ -40,6 +40,17 @@ uint64_t Tenths(float f) {
 
 PrintedKey KeyOf(const RealPoint& p) { return {Tenths(p.h), Tenths(p.v)}; }
 
+// The box of a path's anchors and handles: left, top, right, bottom.
+std::array<float, 4> BoxOf(const document::Art& art) {
+    std::array<float, 4> b{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (const PathSegment& segment : art.segments) {
+        for (const RealPoint& p : {segment.p, segment.in, segment.out})
+            b = {std::min(b[0], p.h), std::min(b[1], p.v), std::max(b[2], p.h),
+                 std::max(b[3], p.v)};
+    }
+    return b;
+}
+
 // Groups of printed positions joined pair by pair, each no wider or taller
 // than a span: the positions numbered as first met, found through a table
 // of open addressing (a node of each key).
@@ -126,16 +137,8 @@ void DropAcrossHoles(const document::Document& document, double tolerance,
     std::unordered_map<uint32_t, std::array<float, 4>> boxes;
     const auto box = [&](uint32_t art) {
         const auto [place, added] = boxes.try_emplace(art);
-        std::array<float, 4>& b = place->second;
-        if (!added) return b;
-        b = {INFINITY, INFINITY, -INFINITY, -INFINITY};
-        for (const PathSegment& segment : document.art[art].segments) {
-            for (const RealPoint& p : {segment.p, segment.in, segment.out}) {
-                b = {std::min(b[0], p.h), std::min(b[1], p.v), std::max(b[2], p.h),
-                     std::max(b[3], p.v)};
-            }
-        }
-        return b;
+        if (added) place->second = BoxOf(document.art[art]);
+        return place->second;
     };
     const auto pieces = [&](uint32_t art) {
         const auto [place, added] = nested.try_emplace(art, false);
@@ -186,6 +189,11 @@ void DropAcrossHoles(const document::Document& document, double tolerance,
 }
 
 }  // namespace
+
+bool IsSpeck(const document::Art& art, double width) {
+    const std::array<float, 4> b = BoxOf(art);
+    return b[2] - b[0] <= width && b[3] - b[1] <= width;
+}
 
 std::vector<Touch> FindFacing(const document::Document& document, double tolerance, double width,
                               const std::vector<AnchorRef>& anchors) {

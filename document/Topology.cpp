@@ -1217,17 +1217,8 @@ void PairFacing(document::Document& document, double tolerance, double width, co
     std::vector<bool> speck(document.art.size(), false);
     for (uint32_t a = 0; a < document.art.size(); ++a) {
         const document::Art& art = document.art[a];
-        if (!SelectedPath(art) || !art.style.fillPaint || art.segments.size() < 2) continue;
-        float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
-        for (const PathSegment& segment : art.segments) {
-            for (const RealPoint& p : {segment.p, segment.in, segment.out}) {
-                left = std::min(left, p.h);
-                right = std::max(right, p.h);
-                top = std::min(top, p.v);
-                bottom = std::max(bottom, p.v);
-            }
-        }
-        speck[a] = right - left <= width && bottom - top <= width;
+        speck[a] = SelectedPath(art) && art.style.fillPaint && art.segments.size() >= 2 &&
+                   IsSpeck(art, width);
     }
     std::vector<AnchorRef> looking;
     for (uint32_t a = 0; a < document.art.size(); ++a) {

@@ -22,19 +22,15 @@ std::string Place(const RealPoint& p) {
     return text;
 }
 
-// Ten tolerances in six digits: 0.2, not the float just below it.
-std::string Tenfold(double tolerance) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", tolerance * 10.0);
-    return text;
-}
-
-// A width in six digits.
+// A width in six digits: ten tolerances of 0.02 are 0.2, not the float
+// just below it.
 std::string Width(double width) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", width);
     return text;
 }
+
+std::string Tenfold(double tolerance) { return Width(tolerance * 10.0); }
 
 // The smallest tolerance of two significant digits at least distance.
 double RoundedUp(double distance) {

@@ -31,6 +31,9 @@ std::vector<Touch> FindFacing(const document::Document& document, double toleran
 std::vector<Touch> FindInlets(const document::Document& document, double tolerance, double width,
                               const std::vector<AnchorRef>& anchors);
 
+// Whether art is a speck: no wider or taller than width, handles included.
+bool IsSpeck(const document::Art& art, double width);
+
 // An anchor that takes another's offset after the run.
 struct Follower {
     AnchorRef anchor;
